@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     auto* search = sheet->findChild<QLineEdit*>(PartyPickerSheet::kSearchKey);
     for (const QString& word : {QStringLiteral("مشتری شماره 12"), QStringLiteral("0912000")}) {
         search->clear();
-        clock.advance(PartyPickerSheet::kSearchPause);
+        clock.advance(kPickerSearchPause);
         while (sheet->controller().state().loading)
             QCoreApplication::processEvents();
         pump();
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
             keystrokes.push_back(double(typed.nsecsElapsed()) / 1e6);
             QElapsedTimer timer;
             timer.start();
-            clock.advance(PartyPickerSheet::kSearchPause);
+            clock.advance(kPickerSearchPause);
             while (sheet->controller().state().loading)
                 QCoreApplication::processEvents();
             QCoreApplication::processEvents();

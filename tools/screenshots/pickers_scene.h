@@ -59,7 +59,7 @@ public:
         testing::typeText(field, text);
         QElapsedTimer timer;
         timer.start();
-        wait([&] { return timer.elapsed() > PartyPickerSheet::kSearchPause.count() + 50; });
+        wait([&] { return timer.elapsed() > kPickerSearchPause.count() + 50; });
         wait([&] { return !sheet->controller().state().loading; });
     }
 

@@ -122,7 +122,7 @@ public:
         testing::typeText(field, text);
         QElapsedTimer timer;
         timer.start();
-        wait([&] { return timer.elapsed() > ProductPickerSheet::kSearchPause.count() + 50; });
+        wait([&] { return timer.elapsed() > kPickerSearchPause.count() + 50; });
         settled();
     }
 

@@ -137,9 +137,9 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     : QWidget(parent), m_container(container), m_suppliers(suppliers), m_closer(std::move(closer))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    m_controller =
-        new PartyPickerController(container.read(partyPageSourceProvider),
-                                  *container.read(clockProvider), kSearchPause, suppliers, this);
+    m_controller = new PartyPickerController(container.read(partyPageSourceProvider),
+                                             *container.read(clockProvider), kPickerSearchPause,
+                                             suppliers, this);
 
     auto* column = bareColumn(this, 0);
 
@@ -180,15 +180,15 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
 
     m_picker.emplace(
         this, PickerSheetList<Party>::Keys{kListKey, kLoadingKey, kFooterKey}, kTitle,
-        kLoadMoreDistance, [](const Party& party) { return itemKey(party.id); },
+        kPickerLoadMoreDistance, [](const Party& party) { return itemKey(party.id); },
         [money = container.read(moneyFormatterProvider)](const Party& party, int role) -> QVariant {
             const std::optional<PartyBalanceLabel> balance =
                 PartyBalanceLabel::from(party.outstandingBalance);
             switch (role) {
             case Qt::DisplayRole:
-            case kTitleRole:
+            case kPickerTitleRole:
                 return party.name;
-            case kSubtitleRole:
+            case kPickerSubtitleRole:
                 return partyPhone(party);
             case Qt::AccessibleTextRole: {
                 QStringList said{party.name};
@@ -288,8 +288,7 @@ QCoro::Task<> PartyPickerSheet::quickAdd()
 PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& container,
                                                      const Start& start, ModalCloser<Party> closer,
                                                      QWidget* parent)
-    : QWidget(parent), m_container(container), m_suppliers(start.suppliers),
-      m_closer(std::move(closer))
+    : DialogFrame(container, parent), m_closer(std::move(closer)), m_suppliers(start.suppliers)
 {
     QVBoxLayout* column =
         dialogColumn(this,
@@ -328,16 +327,13 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
         m_type->addItem(partyTypeLabel(type), int(type));
     column->addWidget(m_type);
 
-    m_error = errorLine(this, Qt::AlignLeading);
-    m_error->setObjectName(kErrorKey);
     column->addSpacing(12);
-    column->addWidget(m_error);
+    addErrorLine(column, kErrorKey);
 
     column->addSpacing(8);
-    m_actions = dialogActions(
-        this, kCancelKey, QStringLiteral("افزودن"), kSubmitKey, [this] { m_closer.dismiss(); },
-        [this] { submit(); });
-    column->addLayout(m_actions.row);
+    column->addLayout(addActions(
+        kCancelKey, QStringLiteral("افزودن"), kSubmitKey, [this] { m_closer.dismiss(); },
+        [this] { submit(); }));
 
     connect(m_name, &QLineEdit::returnPressed, m_phone, [this] { m_phone->setFocus(); });
     connect(m_phone, &QLineEdit::returnPressed, this, [this] { submit(); });
@@ -348,15 +344,9 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
     render();
 }
 
-void PartyPickerQuickAddDialog::render()
-{
-    m_actions.cancel->setEnabled(!m_submitting);
-    m_actions.confirm->setBusy(m_submitting);
-}
-
 void PartyPickerQuickAddDialog::submit()
 {
-    if (m_submitting)
+    if (m_busy)
         return;
     const QString name = m_name->text().trimmed();
     if (name.isEmpty()) {
@@ -364,33 +354,19 @@ void PartyPickerQuickAddDialog::submit()
         return;
     }
     const QString phone = m_phone->text().trimmed();
-    m_submitting = true;
     setErrorText(m_nameError, QString());
-    setErrorText(m_error, QString());
-    render();
-    runDetached(send(name, PartyType(m_type->currentData().toInt()),
-                     phone.isEmpty() ? std::nullopt : std::optional(phone)));
-}
-
-QCoro::Task<> PartyPickerQuickAddDialog::send(QString name, PartyType type,
-                                              std::optional<QString> phone)
-{
-    try {
-        const PartyQuickAdd quickAdd = m_container.read(partyQuickAddProvider);
-        PartyQuickAddResult result =
-            co_await guarded(this, quickAdd(std::move(name), type, std::move(phone)));
-        if (Party* created = std::get_if<Party>(&result)) {
-            m_closer.close(std::move(*created));
-            co_return;
-        }
-        m_submitting = false;
-        setErrorText(m_error, std::get<QString>(result));
-        render();
-    } catch (...) {
-        m_submitting = false;
-        setErrorText(m_error, PartyPickerController::kUnexpectedText);
-        render();
-    }
+    const PartyQuickAdd quickAdd = m_container.read(partyQuickAddProvider);
+    send<void>([quickAdd, name, type = PartyType(m_type->currentData().toInt()),
+                phone = phone.isEmpty()
+                            ? std::nullopt
+                            : std::optional(phone)] { return quickAdd(name, type, phone); },
+               [this](PartyQuickAddResult result) {
+                   if (Party* created = std::get_if<Party>(&result))
+                       return m_closer.close(std::move(*created));
+                   endRequest(std::get<QString>(result));
+                   render();
+               },
+               PartyPickerController::kUnexpectedText);
 }
 
 QCoro::Task<std::optional<Party>> showPartyPickerSheet(QWidget* anchor,

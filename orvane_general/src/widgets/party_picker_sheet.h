@@ -43,19 +43,14 @@ public:
     static inline const QString kLoadingKey = QStringLiteral("party-picker-loading");
     static inline const QString kFooterKey = QStringLiteral("party-picker-footer");
     static inline const QString kSearchLabel = QStringLiteral("جستجوی طرف حساب (نام یا تلفن)");
-    static constexpr std::chrono::milliseconds kSearchPause{400};
-    // A next page is asked for once the end of the list is this close.
-    static constexpr int kLoadMoreDistance = 200;
 
     PartyPickerSheet(ProviderContainer& container, bool suppliers, bool inDialog,
                      ModalCloser<Party> closer, QWidget* parent = nullptr);
 
-    // A row's texts, for tests and screen readers: the name, the telephone, and the balance
-    // with its colour (none without a balance).
-    static constexpr int kTitleRole = PagedListView::kFirstFreeRole;
-    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole + 1;
-    static constexpr int kBalanceTextRole = PagedListView::kFirstFreeRole + 2;
-    static constexpr int kBalanceColorRole = PagedListView::kFirstFreeRole + 3;
+    // Beside a row's name and telephone (the picker's title and subtitle roles), for tests and
+    // screen readers: the balance with its colour (none without a balance).
+    static constexpr int kBalanceTextRole = kPickerFirstFreeRole;
+    static constexpr int kBalanceColorRole = kPickerFirstFreeRole + 1;
 
     static QString scopeKey(PartyScope scope);
     // The row's key; its balance's key is among the row's part keys.
@@ -87,7 +82,7 @@ private:
     std::optional<PickerSheetList<Party>> m_picker;
 };
 
-class PartyPickerQuickAddDialog : public QWidget
+class PartyPickerQuickAddDialog : public DialogFrame
 {
     Q_OBJECT
 
@@ -112,23 +107,15 @@ public:
     PartyPickerQuickAddDialog(ProviderContainer& container, const Start& start,
                               ModalCloser<Party> closer, QWidget* parent = nullptr);
 
-    bool isSubmitting() const { return m_submitting; }
-
 private:
     void submit();
-    QCoro::Task<> send(QString name, PartyType type, std::optional<QString> phone);
-    void render();
 
-    ProviderContainer& m_container;
-    bool m_suppliers;
     ModalCloser<Party> m_closer;
-    bool m_submitting = false;
+    bool m_suppliers;
     QLineEdit* m_name = nullptr;
     QLabel* m_nameError = nullptr;
     QLineEdit* m_phone = nullptr;
     QComboBox* m_type = nullptr;
-    QLabel* m_error = nullptr;
-    DialogActions m_actions{};
 };
 
 // The chosen or created party, or nothing when the picker is closed without a choice.

@@ -228,14 +228,14 @@ TEST_F(InvoicePrintFlowTest, EverySizePrintsSavesAndGoesToTheReceiptPrinter)
     ASSERT_TRUE(previewReady(InvoicePaperSize::thermal80));
     testing::TestThermalPrinter printer;
     click(PrintPage::kThermalKey);
-    ASSERT_NE(inModal(printer_address_dialog::kKey), nullptr);
-    auto* field = inModal<QLineEdit>(printer_address_dialog::kFieldKey);
+    ASSERT_NE(inModal(kPrinterAddressDialog.dialog), nullptr);
+    auto* field = inModal<QLineEdit>(kPrinterAddressDialog.field);
     ASSERT_NE(field, nullptr);
     field->setText(QStringLiteral("bad address"));
-    QTest::mouseClick(inModal<QAbstractButton>(printer_address_dialog::kSendKey), Qt::LeftButton);
+    QTest::mouseClick(inModal<QAbstractButton>(kPrinterAddressDialog.send), Qt::LeftButton);
     EXPECT_TRUE(modalOpen()) << "an invalid address keeps the dialog open";
     field->setText(QStringLiteral("  ") + printer.address() + QStringLiteral(" "));
-    QTest::mouseClick(inModal<QAbstractButton>(printer_address_dialog::kSendKey), Qt::LeftButton);
+    QTest::mouseClick(inModal<QAbstractButton>(kPrinterAddressDialog.send), Qt::LeftButton);
     ASSERT_TRUE(printer.waitForJobs(1));
     const QByteArray expected =
         thermalPrintJob(rasterisePdf(*page()->controller().state().pdf, kThermalDpi));
@@ -248,11 +248,11 @@ TEST_F(InvoicePrintFlowTest, EverySizePrintsSavesAndGoesToTheReceiptPrinter)
     // A printer that refuses: its own message, and the new address is remembered all the same.
     const QString refusing = QStringLiteral("127.0.0.1:%1").arg(testing::refusingPrinterPort());
     click(PrintPage::kThermalKey);
-    auto* again = inModal<QLineEdit>(printer_address_dialog::kFieldKey);
+    auto* again = inModal<QLineEdit>(kPrinterAddressDialog.field);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->text(), printer.address());
     again->setText(refusing);
-    QTest::mouseClick(inModal<QAbstractButton>(printer_address_dialog::kSendKey), Qt::LeftButton);
+    QTest::mouseClick(inModal<QAbstractButton>(kPrinterAddressDialog.send), Qt::LeftButton);
     EXPECT_TRUE(snackShows(kThermalPrinterUnreachable));
     EXPECT_EQ(program().read(sharedPreferencesProvider)->getText(PrintPage::kThermalAddressKey),
               refusing);

@@ -147,7 +147,7 @@ protected:
         auto* field = visible<QLineEdit>(PartyPickerSheet::kSearchKey);
         field->clear();
         testing::typeText(field, text);
-        clock.advance(PartyPickerSheet::kSearchPause);
+        clock.advance(kPickerSearchPause);
         ASSERT_TRUE(driveUntil([&] { return !sheet()->controller().state().loading; }));
         processEvents();
     }
@@ -196,9 +196,9 @@ TEST_F(PartyPickerSheetTest, OpensOnAllPartiesWithKeysForEveryPart)
 
     // The row: name, telephone, and the balance in the display unit with its colour.
     const QModelIndex row = rowOf(1);
-    EXPECT_EQ(row.data(PartyPickerSheet::kTitleRole).toString(), QStringLiteral("طرف 1"));
-    EXPECT_EQ(row.data(PartyPickerSheet::kSubtitleRole).toString(), QStringLiteral("09120000001"));
-    EXPECT_EQ(rowOf(2).data(PartyPickerSheet::kSubtitleRole).toString(), QString());
+    EXPECT_EQ(row.data(kPickerTitleRole).toString(), QStringLiteral("طرف 1"));
+    EXPECT_EQ(row.data(kPickerSubtitleRole).toString(), QStringLiteral("09120000001"));
+    EXPECT_EQ(rowOf(2).data(kPickerSubtitleRole).toString(), QString());
     EXPECT_EQ(row.data(PartyPickerSheet::kBalanceTextRole).toString(),
               QStringLiteral("بدهکار 1,234 تومان"));
     EXPECT_EQ(row.data(PartyPickerSheet::kBalanceColorRole).value<QColor>(),

@@ -325,7 +325,7 @@ TEST_F(PartyPickerKeyboardTest, TypingSearchesAndTheKeysReachAndChooseARow)
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->objectName(), PartyPickerSheet::kSearchKey) << "typing starts in the search";
     testing::typeText(search, QStringLiteral("طرف 3"));
-    clock.advance(PartyPickerSheet::kSearchPause);
+    clock.advance(kPickerSearchPause);
     auto* sheet = window->findChild<PartyPickerSheet*>();
     ASSERT_TRUE(driveUntil([&] {
         return !sheet->controller().state().loading &&

@@ -164,9 +164,42 @@ void FiscalYearErrorPanel::showEvent(QShowEvent* event)
     QAccessible::updateAccessibility(&alert);
 }
 
+FiscalYearRequest::FiscalYearRequest(ProviderContainer& container, FiscalYear year,
+                                     ModalCloser<bool> closer, QWidget* parent)
+    : DialogFrame(container, parent), m_closer(std::move(closer)), m_year(std::move(year))
+{
+}
+
+void FiscalYearRequest::sendRequest(std::function<QCoro::Task<>()> request)
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    m_refusal.reset();
+    render();
+    runDetached(run(std::move(request)));
+}
+
+QCoro::Task<> FiscalYearRequest::run(std::function<QCoro::Task<>()> request)
+{
+    std::optional<FiscalYearException> refused = co_await guarded(this, refusalOf(request()));
+    if (!refused) {
+        m_closer.close(true);
+        co_return;
+    }
+    m_busy = false;
+    m_refusal = std::move(refused);
+    render();
+}
+
+void FiscalYearRequest::showRefusal(const QString& title, const QString& key)
+{
+    replaceErrorPanel(m_errorSlot, m_refusal, title, key);
+}
+
 FiscalYearEditSheet::FiscalYearEditSheet(ProviderContainer& container, FiscalYear year,
                                          ModalCloser<bool> closer, QWidget* parent)
-    : QWidget(parent), m_container(container), m_year(std::move(year)), m_closer(std::move(closer)),
+    : FiscalYearRequest(container, std::move(year), std::move(closer), parent),
       m_start(m_year.startDate.date()), m_end(m_year.endDate.date())
 {
     setObjectName(kSheetKey);
@@ -195,11 +228,17 @@ FiscalYearEditSheet::FiscalYearEditSheet(ProviderContainer& container, FiscalYea
     m_errorSlot = bareColumn(nullptr);
     column->addLayout(m_errorSlot);
 
-    m_save = new BusyButton(QStringLiteral("ذخیره"), kSaveKey, this, 20);
-    m_save->setMinimumHeight(48);
-    m_save->setDefault(true);
-    connect(m_save, &QPushButton::clicked, this, [this] { runDetached(save()); });
-    column->addWidget(m_save);
+    m_confirm = new BusyButton(QStringLiteral("ذخیره"), kSaveKey, this, 20);
+    m_confirm->setMinimumHeight(48);
+    m_confirm->setDefault(true);
+    connect(m_confirm, &QPushButton::clicked, this, [this] {
+        if (rangeValid())
+            sendRequest([this] {
+                return m_container.read(fiscalYearControllerProvider.notifier())
+                    .updateBoundaries(m_year.id, m_start, m_end);
+            });
+    });
+    column->addWidget(m_confirm);
     render();
 }
 
@@ -207,14 +246,14 @@ void FiscalYearEditSheet::startPicked(QDate start)
 {
     m_start = start;
     m_end = defaultEndFor(start);
-    m_error.reset();
+    m_refusal.reset();
     render();
 }
 
 void FiscalYearEditSheet::endPicked(QDate end)
 {
     m_end = end;
-    m_error.reset();
+    m_refusal.reset();
     render();
 }
 
@@ -238,39 +277,20 @@ QCoro::Task<> FiscalYearEditSheet::pickEnd()
         endPicked(*picked);
 }
 
-QCoro::Task<> FiscalYearEditSheet::save()
-{
-    if (m_saving || !rangeValid())
-        co_return;
-    m_saving = true;
-    m_error.reset();
-    render();
-    std::optional<FiscalYearException> refused =
-        co_await guarded(this, refusalOf(m_container.read(fiscalYearControllerProvider.notifier())
-                                             .updateBoundaries(m_year.id, m_start, m_end)));
-    if (!refused) {
-        m_closer.close(true);
-        co_return;
-    }
-    m_saving = false;
-    m_error = std::move(refused);
-    render();
-}
-
 void FiscalYearEditSheet::render()
 {
     showDate(m_startField, m_start);
     showDate(m_endField, m_end);
-    m_startField->setEnabled(!m_saving);
-    m_endField->setEnabled(!m_saving);
+    m_startField->setEnabled(!m_busy);
+    m_endField->setEnabled(!m_busy);
     setErrorText(m_endError, rangeValid() ? QString() : kEndBeforeStartText);
-    replaceErrorPanel(m_errorSlot, m_error, QStringLiteral("بازه سال مالی تغییر نکرد:"), kErrorKey);
-    m_save->setBusy(m_saving, rangeValid());
+    showRefusal(QStringLiteral("بازه سال مالی تغییر نکرد:"), kErrorKey);
+    showBusy(rangeValid());
 }
 
 FiscalYearCloseDialog::FiscalYearCloseDialog(ProviderContainer& container, FiscalYear year,
                                              ModalCloser<bool> closer, QWidget* parent)
-    : QWidget(parent), m_container(container), m_year(std::move(year)), m_closer(std::move(closer))
+    : FiscalYearRequest(container, std::move(year), std::move(closer), parent)
 {
     setObjectName(kDialogKey);
     const OrvaneTheme& theme = currentOrvaneTheme();
@@ -357,15 +377,19 @@ FiscalYearCloseDialog::FiscalYearCloseDialog(ProviderContainer& container, Fisca
     scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     outer->addWidget(scroll, 1);
 
-    const DialogActions actions = dialogActions(
-        this, kCancelKey, QStringLiteral("بستن سال مالی"), kConfirmKey,
-        [this] { m_closer.close(false); }, [this] { runDetached(close()); });
-    actions.row->setContentsMargins(24, 8, 24, 20);
-    m_cancel = actions.cancel;
-    m_confirm = actions.confirm;
+    QHBoxLayout* actions = addActions(
+        kCancelKey, QStringLiteral("بستن سال مالی"), kConfirmKey, [this] { m_closer.close(false); },
+        [this] {
+            if (m_acknowledge->isChecked())
+                sendRequest([this] {
+                    return m_container.read(fiscalYearControllerProvider.notifier())
+                        .close(m_year.id);
+                });
+        });
+    actions->setContentsMargins(24, 8, 24, 20);
     m_confirm->setMinimumWidth(140);
     paintAsDangerButton(m_confirm);
-    outer->addLayout(actions.row);
+    outer->addLayout(actions);
     render();
 }
 
@@ -377,32 +401,11 @@ bool FiscalYearCloseDialog::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-QCoro::Task<> FiscalYearCloseDialog::close()
-{
-    if (m_closing || !m_acknowledge->isChecked())
-        co_return;
-    m_closing = true;
-    m_error.reset();
-    render();
-    std::optional<FiscalYearException> refused = co_await guarded(
-        this,
-        refusalOf(m_container.read(fiscalYearControllerProvider.notifier()).close(m_year.id)));
-    if (!refused) {
-        m_closer.close(true);
-        co_return;
-    }
-    m_closing = false;
-    m_error = std::move(refused);
-    render();
-}
-
 void FiscalYearCloseDialog::render()
 {
-    m_acknowledge->setEnabled(!m_closing);
-    m_cancel->setEnabled(!m_closing);
-    replaceErrorPanel(m_errorSlot, m_error, QStringLiteral("این سال مالی هنوز قابل بستن نیست:"),
-                      kErrorKey);
-    m_confirm->setBusy(m_closing, m_acknowledge->isChecked());
+    m_acknowledge->setEnabled(!m_busy);
+    showRefusal(QStringLiteral("این سال مالی هنوز قابل بستن نیست:"), kErrorKey);
+    showBusy(m_acknowledge->isChecked());
 }
 
 QCoro::Task<std::optional<bool>>

@@ -6,24 +6,15 @@
 
 #include "accounting/fiscal_year_exception.h"
 #include "accounting/models/fiscal_year.h"
-#include "platform/providers/providers.h"
-#include "platform/ui/modal.h"
+#include "widgets/kit/dialog_parts.h"
 
-#include <QCoro/QCoroTask>
 #include <QDate>
 #include <QFrame>
-#include <QWidget>
-
-#include <optional>
 
 class QCheckBox;
-class QLabel;
-class QPushButton;
 class QVBoxLayout;
 
 namespace orvane {
-
-class BusyButton;
 
 // The server's reasons: each field message on its own bullet line, else its message alone.
 class FiscalYearErrorPanel : public QFrame
@@ -40,7 +31,29 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-class FiscalYearEditSheet : public QWidget
+// What both ask with: the year, one request through the controller, and the server's refusal
+// in a panel.
+class FiscalYearRequest : public DialogFrame
+{
+protected:
+    FiscalYearRequest(ProviderContainer& container, FiscalYear year, ModalCloser<bool> closer,
+                      QWidget* parent);
+
+    // Sends `request()`, busy meanwhile: closes with true once it went through, else shows why.
+    void sendRequest(std::function<QCoro::Task<>()> request);
+    // The refusal in its panel under `title`, keyed `key`; none without one.
+    void showRefusal(const QString& title, const QString& key);
+
+    ModalCloser<bool> m_closer;
+    FiscalYear m_year;
+    std::optional<FiscalYearException> m_refusal;
+    QVBoxLayout* m_errorSlot = nullptr;
+
+private:
+    QCoro::Task<> run(std::function<QCoro::Task<>()> request);
+};
+
+class FiscalYearEditSheet : public FiscalYearRequest
 {
     Q_OBJECT
 
@@ -59,7 +72,6 @@ public:
 
     QDate startDate() const { return m_start; }
     QDate endDate() const { return m_end; }
-    bool saving() const { return m_saving; }
     bool rangeValid() const { return m_end > m_start; }
 
     // What a picked day does to the sheet: a new start also proposes its end.
@@ -69,25 +81,16 @@ public:
 private:
     QCoro::Task<> pickStart();
     QCoro::Task<> pickEnd();
-    QCoro::Task<> save();
-    void render();
+    void render() override;
 
-    ProviderContainer& m_container;
-    FiscalYear m_year;
-    ModalCloser<bool> m_closer;
     QDate m_start;
     QDate m_end;
-    bool m_saving = false;
-    std::optional<FiscalYearException> m_error;
-
     QPushButton* m_startField = nullptr;
     QPushButton* m_endField = nullptr;
     QLabel* m_endError = nullptr;
-    QVBoxLayout* m_errorSlot = nullptr;
-    BusyButton* m_save = nullptr;
 };
 
-class FiscalYearCloseDialog : public QWidget
+class FiscalYearCloseDialog : public FiscalYearRequest
 {
     Q_OBJECT
 
@@ -104,26 +107,14 @@ public:
     FiscalYearCloseDialog(ProviderContainer& container, FiscalYear year, ModalCloser<bool> closer,
                           QWidget* parent = nullptr);
 
-    bool closing() const { return m_closing; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QCoro::Task<> close();
-    void render();
-
-    ProviderContainer& m_container;
-    FiscalYear m_year;
-    ModalCloser<bool> m_closer;
-    bool m_closing = false;
-    std::optional<FiscalYearException> m_error;
+    void render() override;
 
     QCheckBox* m_acknowledge = nullptr;
     QLabel* m_acknowledgeText = nullptr;
-    QVBoxLayout* m_errorSlot = nullptr;
-    QPushButton* m_cancel = nullptr;
-    BusyButton* m_confirm = nullptr;
 };
 
 // True once the boundaries were changed; nothing when the sheet was dismissed.

@@ -22,8 +22,8 @@ namespace orvane {
 
 ProductCategoryDialog::ProductCategoryDialog(ProviderContainer& container, Opening opening,
                                              ModalCloser<ProductCategory> closer, QWidget* parent)
-    : QWidget(parent), m_container(container), m_editing(std::move(opening.editing)),
-      m_closer(std::move(closer))
+    : DialogFrame(container, parent), m_closer(std::move(closer)),
+      m_editing(std::move(opening.editing))
 {
     setObjectName(QStringLiteral("product-category-dialog"));
     // What the choice shows at first is what a submit sends: a parent the rule does not allow is
@@ -61,13 +61,10 @@ ProductCategoryDialog::ProductCategoryDialog(ProviderContainer& container, Openi
     });
 
     column->addSpacing(12);
-    const DialogActions actions = dialogActions(
-        this, kCancelKey, m_editing ? QStringLiteral("ذخیره") : QStringLiteral("افزودن"),
-        kSubmitKey, [this] { m_closer.dismiss(); }, [this] { submit(); });
-    m_cancel = actions.cancel;
-    m_submit = actions.confirm;
-    m_submit->setMinimumWidth(96);
-    column->addLayout(actions.row);
+    column->addLayout(addActions(
+        kCancelKey, m_editing ? QStringLiteral("ذخیره") : QStringLiteral("افزودن"), kSubmitKey,
+        [this] { m_closer.dismiss(); }, [this] { submit(); }));
+    m_confirm->setMinimumWidth(96);
 
     connect(m_name, &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(m_name, &QLineEdit::textEdited, this, [this] { setErrorText(m_nameError, QString()); });
@@ -105,15 +102,14 @@ void ProductCategoryDialog::refreshParents()
 
 void ProductCategoryDialog::render()
 {
-    m_cancel->setEnabled(!m_saving);
-    m_submit->setBusy(m_saving);
-    m_name->setEnabled(!m_saving);
-    m_parent->setEnabled(!m_saving);
+    showBusy();
+    m_name->setEnabled(!m_busy);
+    m_parent->setEnabled(!m_busy);
 }
 
 void ProductCategoryDialog::submit()
 {
-    if (m_saving)
+    if (m_busy)
         return;
     const std::optional<CategorySubmit> sent =
         categorySubmit(m_name->text(), m_editing, m_parentId);
@@ -121,7 +117,7 @@ void ProductCategoryDialog::submit()
         setErrorText(m_nameError, kCategoryNameMissing);
         return;
     }
-    m_saving = true;
+    m_busy = true;
     setErrorText(m_nameError, QString());
     setErrorText(m_parentError, QString());
     render();
@@ -145,7 +141,7 @@ QCoro::Task<> ProductCategoryDialog::save(QString name, std::optional<qint64> pa
             m_closer.close(std::move(created));
         }
     } catch (const CatalogException& refused) {
-        m_saving = false;
+        m_busy = false;
         // Each field's message under its field; the rest, or the message alone, under the name.
         QStringList nameLines;
         for (const auto& [field, message] : refused.fieldErrors()) {
@@ -160,7 +156,7 @@ QCoro::Task<> ProductCategoryDialog::save(QString name, std::optional<qint64> pa
         render();
     } catch (...) {
         // Nobody awaits this task: any other failure still ends here, as a message.
-        m_saving = false;
+        m_busy = false;
         setErrorText(m_nameError, genericFallbackText());
         render();
     }

@@ -4,24 +4,14 @@
 // the created or saved category.
 
 #include "catalog/models/product_category.h"
-#include "platform/providers/providers.h"
-#include "platform/ui/modal.h"
-
-#include <QCoro/QCoroTask>
-#include <QWidget>
-
-#include <optional>
+#include "widgets/kit/dialog_parts.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace orvane {
 
-class BusyButton;
-
-class ProductCategoryDialog : public QWidget
+class ProductCategoryDialog : public DialogFrame
 {
     Q_OBJECT
 
@@ -45,28 +35,23 @@ public:
     ProductCategoryDialog(ProviderContainer& container, Opening opening,
                           ModalCloser<ProductCategory> closer, QWidget* parent = nullptr);
 
-    bool isSaving() const { return m_saving; }
     std::optional<qint64> chosenParent() const { return m_parentId; }
 
 private:
     void refreshParents();
-    void render();
+    void render() override;
     void submit();
     QCoro::Task<> save(QString name, std::optional<qint64> parentId, bool clearParent);
 
-    ProviderContainer& m_container;
-    std::optional<ProductCategory> m_editing;
     ModalCloser<ProductCategory> m_closer;
+    std::optional<ProductCategory> m_editing;
     std::optional<qint64> m_parentId;
-    bool m_saving = false;
     Subscription m_categories;
 
     QLineEdit* m_name = nullptr;
     QLabel* m_nameError = nullptr;
     QComboBox* m_parent = nullptr;
     QLabel* m_parentError = nullptr;
-    QPushButton* m_cancel = nullptr;
-    BusyButton* m_submit = nullptr;
 };
 
 // Opens the dialog over the window of `anchor`; a tap outside does not close it. The created or

@@ -27,9 +27,8 @@
 namespace orvane {
 StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product product,
                                      ModalCloser<Product> closer, QWidget* parent)
-    : QWidget(parent), m_container(container),
-      m_form(std::move(product), container.read(moneyFormatterProvider)),
-      m_closer(std::move(closer))
+    : DialogFrame(container, parent), m_closer(std::move(closer)),
+      m_form(std::move(product), container.read(moneyFormatterProvider))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Product& p = m_form.product();
@@ -86,17 +85,12 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
     m_noteError = errorLine(this, Qt::AlignLeading);
     column->addWidget(m_noteError);
 
-    m_error = errorLine(this, Qt::AlignLeading);
-    m_error->setObjectName(kErrorKey);
-    column->addWidget(m_error);
+    addErrorLine(column, kErrorKey);
 
     column->addSpacing(8);
-    const DialogActions actions = dialogActions(
-        this, kCancelKey, QStringLiteral("ثبت تعدیل"), kSubmitKey, [this] { m_closer.dismiss(); },
-        [this] { submit(); });
-    m_cancel = actions.cancel;
-    m_submit = actions.confirm;
-    column->addLayout(actions.row);
+    column->addLayout(addActions(
+        kCancelKey, QStringLiteral("ثبت تعدیل"), kSubmitKey, [this] { m_closer.dismiss(); },
+        [this] { submit(); }));
 
     for (QLineEdit* field : {m_quantity, m_cost, m_note})
         connect(field, &QLineEdit::returnPressed, this, [this] { submit(); });
@@ -108,15 +102,14 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
 void StockAdjustDialog::render()
 {
     m_costSection->setVisible(m_form.increasing(m_quantity->text()));
-    m_cancel->setEnabled(!m_saving);
-    m_submit->setBusy(m_saving);
+    showBusy();
     for (QLineEdit* field : {m_quantity, m_cost, m_note})
-        field->setReadOnly(m_saving);
+        field->setReadOnly(m_busy);
 }
 
 void StockAdjustDialog::submit()
 {
-    if (m_saving)
+    if (m_busy)
         return;
     const StockAdjustErrors errors = m_form.validate(m_quantity->text(), m_note->text());
     setErrorText(m_quantityError, errors.quantity.value_or(QString()));
@@ -129,30 +122,15 @@ void StockAdjustDialog::submit()
     }
     if (!errors.ok())
         return;
-    m_saving = true;
-    setErrorText(m_error, QString());
-    render();
-    runDetached(save(m_form.request(m_quantity->text(), m_cost->text(), m_note->text())));
-}
-
-QCoro::Task<> StockAdjustDialog::save(StockAdjustRequest request)
-{
-    try {
-        auto adjust = m_container.read(productListControllerProvider.notifier())
-                          .adjustStock(m_form.product().id, request.newQuantity, request.unitCost,
-                                       request.note);
-        Product updated = co_await guarded(this, std::move(adjust));
-        m_closer.close(std::move(updated));
-    } catch (const CatalogException& refused) {
-        m_saving = false;
-        setErrorText(m_error, refused.message());
-        render();
-    } catch (...) {
-        // Nobody awaits this task: any other failure still ends here, as a message.
-        m_saving = false;
-        setErrorText(m_error, genericFallbackText());
-        render();
-    }
+    const StockAdjustRequest request =
+        m_form.request(m_quantity->text(), m_cost->text(), m_note->text());
+    send<CatalogException>(
+        [this, request] {
+            return m_container.read(productListControllerProvider.notifier())
+                .adjustStock(m_form.product().id, request.newQuantity, request.unitCost,
+                             request.note);
+        },
+        [this](Product updated) { m_closer.close(std::move(updated)); });
 }
 
 QCoro::Task<std::optional<Product>>

@@ -4,23 +4,13 @@
 // what is added, and the reason. It answers the product as the server holds it afterwards.
 
 #include "catalog/stock_adjust_form.h"
-#include "platform/providers/providers.h"
-#include "platform/ui/modal.h"
+#include "widgets/kit/dialog_parts.h"
 
-#include <QCoro/QCoroTask>
-#include <QWidget>
-
-#include <optional>
-
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace orvane {
 
-class BusyButton;
-
-class StockAdjustDialog : public QWidget
+class StockAdjustDialog : public DialogFrame
 {
     Q_OBJECT
 
@@ -38,27 +28,18 @@ public:
     StockAdjustDialog(ProviderContainer& container, Product product, ModalCloser<Product> closer,
                       QWidget* parent = nullptr);
 
-    bool isSaving() const { return m_saving; }
-
 private:
-    void render();
+    void render() override;
     void submit();
-    QCoro::Task<> save(StockAdjustRequest request);
 
-    ProviderContainer& m_container;
-    StockAdjustForm m_form;
     ModalCloser<Product> m_closer;
-    bool m_saving = false;
-
+    StockAdjustForm m_form;
     QLineEdit* m_quantity = nullptr;
     QLabel* m_quantityError = nullptr;
     QWidget* m_costSection = nullptr;
     QLineEdit* m_cost = nullptr;
     QLineEdit* m_note = nullptr;
     QLabel* m_noteError = nullptr;
-    QLabel* m_error = nullptr;
-    QPushButton* m_cancel = nullptr;
-    BusyButton* m_submit = nullptr;
 };
 
 // Opens the dialog over the window of `anchor`; the updated product after an adjustment, or

@@ -37,9 +37,8 @@ CatalogChip* modeChip(const QString& text, const QString& key, QWidget* parent)
 
 IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice,
                                    ModalCloser<IssueTerms> closer, QWidget* parent)
-    : QWidget(parent), m_container(container), m_invoice(std::move(invoice)),
-      m_closer(std::move(closer)), m_money(container.read(moneyFormatterProvider)),
-      m_paysOut(issueTermsPaysOut(m_invoice.type))
+    : DialogFrame(container, parent), m_closer(std::move(closer)), m_invoice(std::move(invoice)),
+      m_money(container.read(moneyFormatterProvider)), m_paysOut(issueTermsPaysOut(m_invoice.type))
 {
     setObjectName(kDialogKey);
     QVBoxLayout* column = dialogColumn(this, kTitle, 16);
@@ -89,15 +88,12 @@ IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice
         [this] { m_container.read(treasuryAccountListControllerProvider.notifier()).reload(); });
     fields->addWidget(m_account);
 
-    m_error = errorLine(content, Qt::AlignLeading);
-    m_error->setObjectName(kErrorKey);
-    fields->addWidget(m_error);
+    addErrorLine(fields, kErrorKey);
     column->addWidget(content);
 
-    column->addLayout(dialogActions(
-                          this, kCancelKey, QStringLiteral("صدور"), kConfirmKey,
-                          [this] { m_closer.dismiss(); }, [this] { submit(); })
-                          .row);
+    column->addLayout(addActions(
+        kCancelKey, QStringLiteral("صدور"), kConfirmKey, [this] { m_closer.dismiss(); },
+        [this] { submit(); }));
 
     m_accountList = followTreasuryAccounts(m_container, [this](const TreasuryAccountList& list) {
         m_accounts = list;

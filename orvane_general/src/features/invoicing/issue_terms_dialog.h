@@ -7,25 +7,17 @@
 #include "formatting/money_format.h"
 #include "invoicing/issue_terms_choice.h"
 #include "invoicing/models/invoice.h"
-#include "platform/providers/providers.h"
-#include "platform/ui/modal.h"
 #include "treasury/treasury_account_list_controller.h"
+#include "widgets/kit/dialog_parts.h"
 
-#include <QCoro/QCoroTask>
-#include <QWidget>
-
-#include <optional>
-
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace orvane {
 
 class CatalogChip;
 class TreasuryAccountPickerField;
 
-class IssueTermsDialog : public QWidget
+class IssueTermsDialog : public DialogFrame
 {
     Q_OBJECT
 
@@ -51,13 +43,12 @@ public:
     void submit();
 
 private:
-    void render();
+    void render() override;
     void renderAccounts();
     std::optional<TreasuryAccount> effectiveAccount() const;
 
-    ProviderContainer& m_container;
-    Invoice m_invoice;
     ModalCloser<IssueTerms> m_closer;
+    Invoice m_invoice;
     // Read once: the amount is typed in the unit the dialog opened with.
     MoneyFormatter m_money;
     bool m_paysOut;
@@ -72,7 +63,6 @@ private:
     QWidget* m_amountBox = nullptr;
     QLineEdit* m_amount = nullptr;
     TreasuryAccountPickerField* m_account = nullptr;
-    QLabel* m_error = nullptr;
 };
 
 // Opens the dialog over the window of `anchor`; the chosen terms, or nothing when it is cancelled

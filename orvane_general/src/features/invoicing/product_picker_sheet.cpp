@@ -144,8 +144,8 @@ public:
         }
         paintPickerRowHover(painter, option, 0.06);
         paintPickerRowTexts(painter, option.direction, layout.texts, f.texts,
-                            index.data(ProductPickerSheet::kTitleRole).toString(),
-                            index.data(ProductPickerSheet::kSubtitleRole).toString());
+                            index.data(kPickerTitleRole).toString(),
+                            index.data(kPickerSubtitleRole).toString());
 
         const bool hoveredRow = view && view->hoveredButtonRow() == index;
         const auto drawButton = [&](const QRect& rect, const QString& name, const QString& icon,
@@ -219,8 +219,9 @@ ProductPickerSheet::ProductPickerSheet(ProviderContainer& container,
 {
     setObjectName(QStringLiteral("product-picker"));
     const OrvaneTheme& theme = currentOrvaneTheme();
-    m_controller = new ProductPickerController(container.read(productPageSourceProvider),
-                                               *container.read(clockProvider), kSearchPause, this);
+    m_controller =
+        new ProductPickerController(container.read(productPageSourceProvider),
+                                    *container.read(clockProvider), kPickerSearchPause, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -265,13 +266,13 @@ ProductPickerSheet::ProductPickerSheet(ProviderContainer& container,
     m_picker.emplace(
         main,
         PickerSheetList<Product>::Keys{kListKey, kLoadingKey, kFooterKey, kErrorKey, kEmptyKey},
-        kTitle, kLoadMoreDistance, [](const Product& product) { return itemKey(product.id); },
+        kTitle, kPickerLoadMoreDistance, [](const Product& product) { return itemKey(product.id); },
         [this](const Product& product, int role) -> QVariant {
             switch (role) {
             case Qt::DisplayRole:
-            case kTitleRole:
+            case kPickerTitleRole:
                 return product.name;
-            case kSubtitleRole:
+            case kPickerSubtitleRole:
                 return productPickerSubtitle(product, m_form().defaultUnitPrice(product), m_money);
             case kQuantityRole: {
                 const double quantity = m_form().quantityOfProduct(product.id);

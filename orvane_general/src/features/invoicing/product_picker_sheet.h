@@ -70,10 +70,8 @@ public:
     static inline const QString kFooterKey = QStringLiteral("product-picker-list-footer");
     // The prefix of the category browsers' and the breadcrumb's keys.
     static inline const QString kKeyPrefix = QStringLiteral("product-picker");
-    static constexpr std::chrono::milliseconds kSearchPause{400};
     static constexpr std::chrono::milliseconds kHighlightTime{700};
     static constexpr std::chrono::milliseconds kTintTime{200};
-    static constexpr int kLoadMoreDistance = 200;
     static constexpr int kDialogWidth = 920;
     static constexpr int kSheetWidth = 640;
     static constexpr int kSidebarWidth = 240;
@@ -89,12 +87,10 @@ public:
     static QString quantityKey(qint64 id) { return itemKey(id) + QStringLiteral("-qty"); }
     static QString plusKey(qint64 id) { return itemKey(id) + QStringLiteral("-plus"); }
 
-    // A row's texts, for tests and screen readers.
-    static constexpr int kTitleRole = PagedListView::kFirstFreeRole;
-    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole + 1;
-    // The product's quantity on the form as shown; empty when it is not on the form.
-    static constexpr int kQuantityRole = PagedListView::kFirstFreeRole + 2;
-    static constexpr int kHighlightedRole = PagedListView::kFirstFreeRole + 3;
+    // Beside a row's title and subtitle (the picker's roles): the product's quantity on the form
+    // as shown, empty when it is not on the form, and whether it is highlighted.
+    static constexpr int kQuantityRole = kPickerFirstFreeRole;
+    static constexpr int kHighlightedRole = kPickerFirstFreeRole + 1;
 
     // `form` answers the form's controller each time it is needed: a form may be rebuilt with a
     // fresh controller while the sheet is open. `formState` is its entry, watched for changes.

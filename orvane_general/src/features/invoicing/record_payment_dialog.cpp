@@ -77,9 +77,9 @@ QString RecordPaymentDialog::accountOptionKey(qint64 accountId)
 
 RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, Invoice invoice,
                                          ModalCloser<bool> closer, QWidget* parent)
-    : QWidget(parent), m_container(container),
+    : DialogFrame(container, parent), m_closer(std::move(closer)),
       m_form(std::move(invoice), container.read(moneyFormatterProvider)),
-      m_closer(std::move(closer)), m_date(container.read(clockProvider)->now())
+      m_date(container.read(clockProvider)->now())
 {
     setObjectName(kDialogKey);
     const OrvaneTheme& theme = currentOrvaneTheme();
@@ -138,20 +138,15 @@ RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, Invoice i
     dateRow->addStretch(1);
     fields->addLayout(dateRow);
 
-    m_error = errorLine(content, Qt::AlignLeading);
-    m_error->setObjectName(kErrorKey);
-    fields->addWidget(m_error);
+    addErrorLine(fields, kErrorKey);
 
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 
-    const DialogActions actions = dialogActions(
-        this, kCancelKey, kSubmitText, kSubmitKey, [this] { m_closer.close(false); },
-        [this] { submit(); });
-    m_cancel = actions.cancel;
-    m_submit = actions.confirm;
-    m_submit->setMinimumWidth(96);
-    column->addLayout(actions.row);
+    column->addLayout(addActions(
+        kCancelKey, kSubmitText, kSubmitKey, [this] { m_closer.close(false); },
+        [this] { submit(); }));
+    m_confirm->setMinimumWidth(96);
 
     connect(m_amount, &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(m_dateButton, &QPushButton::clicked, this, [this] { runDetached(pickDate()); });
@@ -188,8 +183,7 @@ void RecordPaymentDialog::render()
     m_account->setValue(effectiveAccount());
     setErrorText(m_noAccount, m_offered.empty() ? RecordPaymentForm::kNoAccount : QString());
     m_dateButton->setText(kDatePrefix + formatJalali(m_date.date()));
-    m_cancel->setEnabled(!m_busy);
-    m_submit->setBusy(m_busy);
+    showBusy();
     m_amount->setReadOnly(m_busy);
     m_account->setFieldEnabled(!m_busy && !m_offered.empty());
     m_dateButton->setEnabled(!m_busy);
@@ -205,28 +199,11 @@ void RecordPaymentDialog::submit()
         setErrorText(m_error, *refusal);
         return;
     }
-    m_busy = true;
-    setErrorText(m_error, QString());
-    render();
-    runDetached(send(amountText, account->id));
-}
-
-QCoro::Task<> RecordPaymentDialog::send(QString amountText, qint64 accountId)
-{
-    try {
-        co_await guarded(this, recordInvoicePayment(m_container, m_form, std::move(amountText),
-                                                    accountId, m_date));
-        m_closer.close(true);
-    } catch (const TreasuryException& refused) {
-        m_busy = false;
-        setErrorText(m_error, refused.message());
-        render();
-    } catch (...) {
-        // Nobody awaits this task: any other failure still ends here, as a message.
-        m_busy = false;
-        setErrorText(m_error, genericFallbackText());
-        render();
-    }
+    send<TreasuryException>(
+        [this, amountText, accountId = account->id] {
+            return recordInvoicePayment(m_container, m_form, amountText, accountId, m_date);
+        },
+        [this] { m_closer.close(true); });
 }
 
 QCoro::Task<> RecordPaymentDialog::pickDate()

@@ -4,27 +4,20 @@
 // or a purchase return) against an issued invoice, on a cash box or bank account.
 
 #include "invoicing/record_payment_form.h"
-#include "platform/providers/providers.h"
-#include "platform/ui/modal.h"
 #include "treasury/treasury_account_list_controller.h"
+#include "widgets/kit/dialog_parts.h"
 
-#include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QWidget>
 
-#include <optional>
 #include <vector>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace orvane {
 
-class BusyButton;
 class TreasuryAccountPickerField;
 
-class RecordPaymentDialog : public QWidget
+class RecordPaymentDialog : public DialogFrame
 {
     Q_OBJECT
 
@@ -62,32 +55,24 @@ public:
                         QWidget* parent = nullptr);
     ~RecordPaymentDialog() override;
 
-    bool isBusy() const { return m_busy; }
-
 private:
     void setAccounts(const TreasuryAccountList& list);
     std::optional<TreasuryAccount> effectiveAccount() const;
-    void render();
+    void render() override;
     void submit();
-    QCoro::Task<> send(QString amountText, qint64 accountId);
     QCoro::Task<> pickDate();
 
-    ProviderContainer& m_container;
-    RecordPaymentForm m_form;
     ModalCloser<bool> m_closer;
+    RecordPaymentForm m_form;
     QDateTime m_date;
     std::vector<TreasuryAccount> m_offered;
     std::optional<qint64> m_chosenId;
-    bool m_busy = false;
     Subscription m_accountList;
 
     QLineEdit* m_amount = nullptr;
     TreasuryAccountPickerField* m_account = nullptr;
     QLabel* m_noAccount = nullptr;
     QPushButton* m_dateButton = nullptr;
-    QLabel* m_error = nullptr;
-    QPushButton* m_cancel = nullptr;
-    BusyButton* m_submit = nullptr;
 };
 
 // Opens the dialog over the window of `anchor`: true when a transaction was recorded, false on

@@ -35,8 +35,11 @@ namespace orvane {
 
 namespace {
 
-QVBoxLayout* sheetColumn(QWidget* sheet, const QString& title, const QString& lead)
+// The sheet keyed `key`, its column with the title and the lead under it.
+QVBoxLayout* sheetColumn(QWidget* sheet, const QString& key, const QString& title,
+                         const QString& lead)
 {
+    sheet->setObjectName(key);
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     auto* column = new QVBoxLayout(sheet);
     column->setContentsMargins(24, 8, 24, 24);
@@ -56,27 +59,6 @@ QLineEdit* percentField(const QString& key, double value, QWidget* parent)
     QLineEdit* field = radarNumberField(key, QStringLiteral("٪"), percentInputFormatter, parent);
     field->setText(formatPercent(value));
     return field;
-}
-
-// Runs a sheet's request, `sending` meanwhile and the error line cleared; a refusal's message
-// goes to the line. True once the request went through; after a failure the sheet is free again.
-QCoro::Task<bool> sendFromSheet(QWidget* sheet, bool& sending, QLabel* error,
-                                std::function<void()> render,
-                                std::function<QCoro::Task<>()> request)
-{
-    sending = true;
-    setErrorText(error, QString());
-    render();
-    try {
-        co_await guarded(sheet, request());
-        co_return true;
-    } catch (const PriceRadarException& refused) {
-        setErrorText(error, refused.message());
-    } catch (...) {
-    }
-    sending = false;
-    render();
-    co_return false;
 }
 
 void showSnack(QWidget* anchor, const QString& text)
@@ -113,8 +95,7 @@ QLineEdit* radarNumberField(const QString& key, const QString& suffix, InputFilt
 
 RadarTermsSheet::RadarTermsSheet(ProviderContainer& container, QString version,
                                  ModalCloser<bool> closer, QWidget* parent)
-    : QWidget(parent), m_container(container), m_version(std::move(version)),
-      m_closer(std::move(closer))
+    : DialogFrame(container, parent), m_closer(std::move(closer)), m_version(std::move(version))
 {
     setObjectName(QStringLiteral("radar-terms-sheet"));
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
@@ -157,34 +138,27 @@ RadarTermsSheet::RadarTermsSheet(ProviderContainer& container, QString version,
         QStringLiteral("این قوانین را خوانده‌ام و می‌پذیرم"), this);
     m_agree->setObjectName(kAgreeKey);
     column->addWidget(m_agree);
-    m_error = errorLine(this, Qt::AlignLeading);
-    m_error->setObjectName(kErrorKey);
-    column->addWidget(m_error);
-    m_accept = new BusyButton(QStringLiteral("می‌پذیرم و ادامه"), kAcceptKey, this);
-    m_accept->setDefault(true);
-    // At its text's width at the sheet's start, not a pill across the sheet.
-    column->addWidget(m_accept, 0, Qt::AlignLeading);
+    addErrorLine(column, kErrorKey);
+    addLeadingAction(column, QStringLiteral("می‌پذیرم و ادامه"), kAcceptKey,
+                     [this] { accept(); });
     connect(m_agree, &QCheckBox::toggled, this, [this] { render(); });
-    connect(m_accept, &QPushButton::clicked, this, [this] { runDetached(accept()); });
     render();
 }
 
 void RadarTermsSheet::render()
 {
-    m_agree->setEnabled(!m_sending);
-    m_accept->setBusy(m_sending, m_agree->isChecked());
+    m_agree->setEnabled(!m_busy);
+    showBusy(m_agree->isChecked());
 }
 
-QCoro::Task<> RadarTermsSheet::accept()
+void RadarTermsSheet::accept()
 {
-    if (m_sending || !m_agree->isChecked())
-        co_return;
+    if (m_busy || !m_agree->isChecked())
+        return;
     const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
-    const QString version = m_version;
-    if (co_await sendFromSheet(
-            this, m_sending, m_error, [this] { render(); },
-            [actions, version] { return actions->acceptTerms(version); }))
-        m_closer.close(true);
+    send<PriceRadarException>(
+        [actions, version = m_version] { return actions->acceptTerms(version); },
+        [this] { m_closer.close(true); }, QString());
 }
 
 QCoro::Task<bool> ensureRadarTerms(QWidget* anchor, ProviderContainer& container)
@@ -216,11 +190,10 @@ QCoro::Task<bool> ensureRadarTerms(QWidget* anchor, ProviderContainer& container
 
 RadarSettingsSheet::RadarSettingsSheet(ProviderContainer& container, RadarSettings settings,
                                        ModalCloser<RadarSettings> closer, QWidget* parent)
-    : QWidget(parent), m_container(container), m_given(settings), m_closer(std::move(closer))
+    : DialogFrame(container, parent), m_closer(std::move(closer)), m_given(settings)
 {
-    setObjectName(QStringLiteral("radar-settings-sheet"));
     QVBoxLayout* column = sheetColumn(
-        this, kTitle,
+        this, QStringLiteral("radar-settings-sheet"), kTitle,
         QStringLiteral(
             "این مقادیر برای همه پایش‌ها اعمال می‌شود و هر پایش می‌تواند حاشیه "
             "سود خودش را جدا تعیین کند."));
@@ -270,16 +243,10 @@ RadarSettingsSheet::RadarSettingsSheet(ProviderContainer& container, RadarSettin
     }
     column->addWidget(choices);
 
-    m_error = errorLine(this, Qt::AlignLeading);
-    m_error->setObjectName(kErrorKey);
-    column->addWidget(m_error);
-    m_save = new BusyButton(QStringLiteral("ذخیره"), kSaveKey, this);
-    m_save->setDefault(true);
-    // At its text's width at the sheet's start, not a pill across the sheet.
-    column->addWidget(m_save, 0, Qt::AlignLeading);
-    connect(m_save, &QPushButton::clicked, this, [this] { runDetached(save()); });
+    addErrorLine(column, kErrorKey);
+    addLeadingAction(column, QStringLiteral("ذخیره"), kSaveKey, [this] { save(); });
     for (QLineEdit* edit : {m_margin, m_step})
-        connect(edit, &QLineEdit::returnPressed, this, [this] { runDetached(save()); });
+        connect(edit, &QLineEdit::returnPressed, this, [this] { save(); });
     render();
 }
 
@@ -289,38 +256,27 @@ qint64 RadarSettingsSheet::chosenRounding() const
     return id >= 0 && id < int(std::size(kRoundings)) ? kRoundings[id] : 10000;
 }
 
-void RadarSettingsSheet::render()
+void RadarSettingsSheet::save()
 {
-    m_save->setBusy(m_saving);
-}
-
-QCoro::Task<> RadarSettingsSheet::save()
-{
-    if (m_saving)
-        co_return;
+    if (m_busy)
+        return;
     RadarSettings next;
     next.minMarginPercent = readRadarDecimal(m_margin->text()).value_or(m_given.minMarginPercent);
     next.maxStepPercent = readRadarDecimal(m_step->text()).value_or(m_given.maxStepPercent);
     next.rounding = chosenRounding();
     const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
-    auto saved = std::make_shared<RadarSettings>();
-    if (co_await sendFromSheet(
-            this, m_saving, m_error, [this] { render(); },
-            [actions, next, saved]() -> QCoro::Task<> {
-                *saved = co_await actions->saveSettings(next);
-            }))
-        m_closer.close(*saved);
+    send<PriceRadarException>([actions, next] { return actions->saveSettings(next); },
+                              [this](RadarSettings saved) { m_closer.close(saved); }, QString());
 }
 
 // -- site request -------------------------------------------------------------------------------
 
 SiteRequestSheet::SiteRequestSheet(ProviderContainer& container, ModalCloser<bool> closer,
                                    QWidget* parent)
-    : QWidget(parent), m_container(container), m_closer(std::move(closer))
+    : DialogFrame(container, parent), m_closer(std::move(closer))
 {
-    setObjectName(QStringLiteral("site-request-sheet"));
     QVBoxLayout* column = sheetColumn(
-        this, kTitle,
+        this, QStringLiteral("site-request-sheet"), kTitle,
         QStringLiteral(
             "اگر قیمت کالاها را از سایت دیگری می‌خواهید، نام آن را بنویسید. تیم "
             "اوروان بررسی می‌کند و در صورت امکان به فهرست اضافه می‌شود."));
@@ -351,41 +307,29 @@ SiteRequestSheet::SiteRequestSheet(ProviderContainer& container, ModalCloser<boo
     m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 3 + 16);
     column->addWidget(m_note);
 
-    m_error = errorLine(this, Qt::AlignLeading);
-    m_error->setObjectName(kErrorKey);
-    column->addWidget(m_error);
-    m_submit = new BusyButton(QStringLiteral("ثبت درخواست"), kSubmitKey, this);
-    m_submit->setDefault(true);
-    // At its text's width at the sheet's start, not a pill across the sheet.
-    column->addWidget(m_submit, 0, Qt::AlignLeading);
-    connect(m_submit, &QPushButton::clicked, this, [this] { runDetached(submit()); });
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { runDetached(submit()); });
+    addErrorLine(column, kErrorKey);
+    addLeadingAction(column, QStringLiteral("ثبت درخواست"), kSubmitKey, [this] { submit(); });
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { submit(); });
     render();
 }
 
-void SiteRequestSheet::render()
+void SiteRequestSheet::submit()
 {
-    m_submit->setBusy(m_sending);
-}
-
-QCoro::Task<> SiteRequestSheet::submit()
-{
-    if (m_sending)
-        co_return;
+    if (m_busy)
+        return;
     const QString name = m_name->text().trimmed();
     setErrorText(m_nameError, name.isEmpty() ? QStringLiteral("نام سایت را وارد کنید") : QString());
     if (name.isEmpty())
-        co_return;
+        return;
     const QString url = m_url->text().trimmed();
     const QString note = m_note->toPlainText().trimmed();
     const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
-    if (co_await sendFromSheet(
-            this, m_sending, m_error, [this] { render(); },
-            [actions, name, url, note] {
-                return actions->requestSite(name, url.isEmpty() ? std::nullopt : std::optional(url),
-                                            note.isEmpty() ? std::nullopt : std::optional(note));
-            }))
-        m_closer.close(true);
+    send<PriceRadarException>(
+        [actions, name, url, note] {
+            return actions->requestSite(name, url.isEmpty() ? std::nullopt : std::optional(url),
+                                        note.isEmpty() ? std::nullopt : std::optional(note));
+        },
+        [this] { m_closer.close(true); }, QString());
 }
 
 QCoro::Task<> requestRadarSite(QWidget* anchor, ProviderContainer& container)

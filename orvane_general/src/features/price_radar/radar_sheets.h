@@ -3,23 +3,16 @@
 // The radar's sheets: its terms, its pricing settings and the request for a further shop, with
 // the terms check the screens run before they read pages on this device.
 
-#include "platform/providers/providers.h"
-#include "platform/ui/modal.h"
 #include "price_radar/price_radar_models.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/text_input_filter.h"
-
-#include <QCoro/QCoroTask>
-#include <QWidget>
 
 class QButtonGroup;
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace orvane {
-
-class BusyButton;
 
 // How every radar sheet opens: at most 560 wide, as tall as its content.
 template<typename T>
@@ -32,7 +25,7 @@ QCoro::Task<std::optional<T>> showRadarSheet(QWidget* anchor, ModalBuilder<T> bu
 QLineEdit* radarNumberField(const QString& key, const QString& suffix, InputFilter filter,
                             QWidget* parent);
 
-class RadarTermsSheet : public QWidget
+class RadarTermsSheet : public DialogFrame
 {
     Q_OBJECT
 
@@ -46,23 +39,19 @@ public:
                     QWidget* parent = nullptr);
 
 private:
-    QCoro::Task<> accept();
-    void render();
+    void accept();
+    void render() override;
 
-    ProviderContainer& m_container;
-    QString m_version;
     ModalCloser<bool> m_closer;
-    bool m_sending = false;
+    QString m_version;
     QCheckBox* m_agree = nullptr;
-    QLabel* m_error = nullptr;
-    BusyButton* m_accept = nullptr;
 };
 
 // True when the current terms are accepted, asking the user to accept them when they are not.
 // A refusal of the server shows its message in `anchor`'s snack bar and answers false.
 QCoro::Task<bool> ensureRadarTerms(QWidget* anchor, ProviderContainer& container);
 
-class RadarSettingsSheet : public QWidget
+class RadarSettingsSheet : public DialogFrame
 {
     Q_OBJECT
 
@@ -81,21 +70,16 @@ public:
     qint64 chosenRounding() const;
 
 private:
-    QCoro::Task<> save();
-    void render();
+    void save();
 
-    ProviderContainer& m_container;
-    RadarSettings m_given;
     ModalCloser<RadarSettings> m_closer;
-    bool m_saving = false;
+    RadarSettings m_given;
     QLineEdit* m_margin = nullptr;
     QLineEdit* m_step = nullptr;
     QButtonGroup* m_rounding = nullptr;
-    QLabel* m_error = nullptr;
-    BusyButton* m_save = nullptr;
 };
 
-class SiteRequestSheet : public QWidget
+class SiteRequestSheet : public DialogFrame
 {
     Q_OBJECT
 
@@ -112,18 +96,13 @@ public:
                      QWidget* parent = nullptr);
 
 private:
-    QCoro::Task<> submit();
-    void render();
+    void submit();
 
-    ProviderContainer& m_container;
     ModalCloser<bool> m_closer;
-    bool m_sending = false;
     QLineEdit* m_name = nullptr;
     QLabel* m_nameError = nullptr;
     QLineEdit* m_url = nullptr;
     QPlainTextEdit* m_note = nullptr;
-    QLabel* m_error = nullptr;
-    BusyButton* m_submit = nullptr;
 };
 
 // Opens the site request sheet; after a request it says so in `anchor`'s snack bar.

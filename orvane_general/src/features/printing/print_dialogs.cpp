@@ -37,15 +37,12 @@ QPushButton* addButtons(QVBoxLayout* column, QWidget* content, const QString& co
 
 struct AddressForm
 {
-    QString key;
+    AddressDialogKeys keys;
     QString title;
     QString explanation; // none when empty
-    QString fieldKey;
     QString label;
     QString hint;
-    QString invalidText;
     QString confirmText;
-    QString confirmKey;
     Qt::InputMethodHints keyboard;
     std::function<bool(const QString& trimmed)> valid;
 };
@@ -54,7 +51,7 @@ struct AddressForm
 QWidget* addressDialog(const AddressForm& form, const QString& initial, ModalCloser<QString> closer)
 {
     auto* content = new QWidget;
-    content->setObjectName(form.key);
+    content->setObjectName(form.keys.dialog);
     QVBoxLayout* column = dialogColumn(content, form.title, 0);
     column->addSpacing(16);
     if (!form.explanation.isEmpty()) {
@@ -63,7 +60,7 @@ QWidget* addressDialog(const AddressForm& form, const QString& initial, ModalClo
     }
     column->addWidget(fieldCaption(form.label, content));
     column->addSpacing(4);
-    QLineEdit* field = leftToRightField(form.fieldKey, content);
+    QLineEdit* field = leftToRightField(form.keys.field, content);
     field->setText(initial);
     field->setPlaceholderText(form.hint);
     field->setAccessibleName(form.label);
@@ -71,7 +68,8 @@ QWidget* addressDialog(const AddressForm& form, const QString& initial, ModalClo
     column->addWidget(field);
     QLabel* error = errorLine(content, Qt::AlignLeading | Qt::AlignVCenter);
     column->addWidget(error);
-    const auto submit = [field, error, closer, valid = form.valid, invalidText = form.invalidText] {
+    const auto submit = [field, error, closer, valid = form.valid,
+                         invalidText = form.keys.invalidText] {
         const QString trimmed = field->text().trimmed();
         if (!valid(trimmed)) {
             setErrorText(error, invalidText);
@@ -81,7 +79,7 @@ QWidget* addressDialog(const AddressForm& form, const QString& initial, ModalClo
         closer.close(trimmed);
     };
     addButtons(
-        column, content, form.confirmText, form.confirmKey, [closer] { closer.dismiss(); }, submit);
+        column, content, form.confirmText, form.keys.send, [closer] { closer.dismiss(); }, submit);
     QObject::connect(field, &QLineEdit::returnPressed, content, submit);
     return content;
 }
@@ -91,17 +89,14 @@ QWidget* addressDialog(const AddressForm& form, const QString& initial, ModalClo
 QCoro::Task<std::optional<QString>> askPrinterAddress(QWidget* anchor, QString initial)
 {
     const AddressForm form{
-        printer_address_dialog::kKey,
+        kPrinterAddressDialog,
         QStringLiteral("پرینتر فیش‌زن شبکه"),
         QStringLiteral(
             "آدرس IP پرینتر حرارتی ۸۰ میلی‌متری (پورت ۹۱۰۰) را وارد کنید. آدرس روی "
             "همین دستگاه ذخیره می‌شود."),
-        printer_address_dialog::kFieldKey,
         QStringLiteral("آدرس پرینتر"),
         QStringLiteral("192.168.1.50"),
-        printer_address_dialog::kInvalidText,
         QStringLiteral("چاپ"),
-        printer_address_dialog::kSendKey,
         Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase,
         [](const QString& text) { return ThermalPrinterClient::parseAddress(text).has_value(); }};
     DialogOptions options;
@@ -116,15 +111,12 @@ QCoro::Task<std::optional<QString>> askPrinterAddress(QWidget* anchor, QString i
 
 QCoro::Task<std::optional<QString>> askEmailAddress(QWidget* anchor)
 {
-    const AddressForm form{email_dialog::kKey,
+    const AddressForm form{kEmailDialog,
                            QStringLiteral("ارسال فاکتور با ایمیل"),
                            QString(),
-                           email_dialog::kFieldKey,
                            QStringLiteral("ایمیل مشتری"),
                            QStringLiteral("customer@example.com"),
-                           email_dialog::kInvalidText,
                            QStringLiteral("ارسال"),
-                           email_dialog::kSendKey,
                            Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase,
                            &isEmailAddress};
     DialogOptions options;

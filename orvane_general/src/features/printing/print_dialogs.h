@@ -12,19 +12,24 @@ class QWidget;
 
 namespace orvane {
 
-namespace printer_address_dialog {
-inline const QString kKey = QStringLiteral("invoice-print-thermal-dialog");
-inline const QString kFieldKey = QStringLiteral("invoice-print-thermal-address-field");
-inline const QString kSendKey = QStringLiteral("invoice-print-thermal-send");
-inline const QString kInvalidText = QStringLiteral("آدرس پرینتر نامعتبر است. مثال: 192.168.1.50");
-} // namespace printer_address_dialog
+// The keys of a dialog that asks for one address, and what it says of one that is not valid.
+struct AddressDialogKeys
+{
+    QString dialog;
+    QString field;
+    QString send;
+    QString invalidText;
+};
 
-namespace email_dialog {
-inline const QString kKey = QStringLiteral("invoice-share-email-dialog");
-inline const QString kFieldKey = QStringLiteral("invoice-share-email-field");
-inline const QString kSendKey = QStringLiteral("invoice-share-email-send");
-inline const QString kInvalidText = QStringLiteral("ایمیل واردشده معتبر نیست.");
-} // namespace email_dialog
+inline const AddressDialogKeys kPrinterAddressDialog{
+    QStringLiteral("invoice-print-thermal-dialog"),
+    QStringLiteral("invoice-print-thermal-address-field"),
+    QStringLiteral("invoice-print-thermal-send"),
+    QStringLiteral("آدرس پرینتر نامعتبر است. مثال: 192.168.1.50")};
+
+inline const AddressDialogKeys kEmailDialog{
+    QStringLiteral("invoice-share-email-dialog"), QStringLiteral("invoice-share-email-field"),
+    QStringLiteral("invoice-share-email-send"), QStringLiteral("ایمیل واردشده معتبر نیست.")};
 
 namespace revoke_share_dialog {
 inline const QString kKey = QStringLiteral("invoice-share-revoke-dialog");

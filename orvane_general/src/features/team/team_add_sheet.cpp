@@ -37,9 +37,9 @@ QLabel* explanation(const QString& text, QWidget* parent)
 TeamAddSheet::TeamAddSheet(ProviderContainer& container, qint64 business,
                            std::vector<AssignableRole> roles, ModalCloser<TeamMember> closer,
                            QWidget* parent)
-    : QWidget(parent),
+    : DialogFrame(container, parent), m_closer(std::move(closer)),
       m_form(new TeamAddController(container.read(teamRepositoryProvider), business, this)),
-      m_roles(std::move(roles)), m_closer(std::move(closer))
+      m_roles(std::move(roles))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* column = new QVBoxLayout(this);
@@ -93,19 +93,17 @@ TeamAddSheet::TeamAddSheet(ProviderContainer& container, qint64 business,
             "حداقل ۸ کاراکتر؛ همکار می‌تواند بعداً عوضش کند."),
         this));
 
-    m_error = errorLine(this, Qt::AlignLeading);
-    m_error->setObjectName(kErrorKey);
-    column->addWidget(m_error);
+    addErrorLine(column, kErrorKey);
 
     auto* actions = new QHBoxLayout;
-    m_save = new BusyButton(QStringLiteral("افزودن"), kSaveKey, this);
-    m_save->setDefault(true);
-    actions->addWidget(m_save);
+    m_confirm = new BusyButton(QStringLiteral("افزودن"), kSaveKey, this);
+    m_confirm->setDefault(true);
+    actions->addWidget(m_confirm);
     actions->addStretch(1);
     column->addSpacing(8);
     column->addLayout(actions);
 
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_confirm, &QPushButton::clicked, this, [this] { save(); });
     for (QLineEdit* field : {m_mobile, m_name, m_password})
         connect(field, &QLineEdit::returnPressed, this, [this] { save(); });
     connect(m_form, &TeamAddController::changed, this, [this] { render(); });
@@ -143,8 +141,8 @@ void TeamAddSheet::save()
 
 void TeamAddSheet::render()
 {
-    const bool saving = m_form->isSaving();
-    m_save->setBusy(saving, !m_roles.empty());
+    m_busy = m_form->isSaving();
+    showBusy(!m_roles.empty());
     setErrorText(m_error, m_form->error().value_or(QString()));
 }
 

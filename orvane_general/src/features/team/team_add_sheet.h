@@ -3,22 +3,16 @@
 // The form that adds a member to the business: a mobile number, a role, and for a number new to
 // the hub a name and a first password. Closes with the member the server added.
 
-#include "platform/providers/providers.h"
-#include "platform/ui/modal.h"
 #include "team/team_controller.h"
+#include "widgets/kit/dialog_parts.h"
 
-#include <QWidget>
-
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace orvane {
 
 class OrvaneDropDown;
-class BusyButton;
 
-class TeamAddSheet : public QWidget
+class TeamAddSheet : public DialogFrame
 {
     Q_OBJECT
 
@@ -46,18 +40,16 @@ protected:
 
 private:
     void save();
-    void render();
+    void render() override;
 
+    ModalCloser<TeamMember> m_closer;
     TeamAddController* m_form = nullptr;
     std::vector<AssignableRole> m_roles;
-    ModalCloser<TeamMember> m_closer;
     QLineEdit* m_mobile = nullptr;
     QLabel* m_mobileError = nullptr;
     OrvaneDropDown* m_role = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_password = nullptr;
-    QLabel* m_error = nullptr;
-    BusyButton* m_save = nullptr;
 };
 
 } // namespace orvane

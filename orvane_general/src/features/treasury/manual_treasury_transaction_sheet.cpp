@@ -100,7 +100,7 @@ ManualTreasuryTransactionSheet::ManualTreasuryTransactionSheet(ProviderContainer
                                                                ManualTreasuryTransactionForm form,
                                                                ModalCloser<bool> closer,
                                                                QWidget* parent)
-    : QWidget(parent), m_container(container), m_form(std::move(form)), m_closer(std::move(closer))
+    : DialogFrame(container, parent), m_closer(std::move(closer)), m_form(std::move(form))
 {
     setObjectName(QStringLiteral("treasury-transaction-sheet"));
     const OrvaneTheme& theme = currentOrvaneTheme();
@@ -183,10 +183,10 @@ ManualTreasuryTransactionSheet::ManualTreasuryTransactionSheet(ProviderContainer
     m_list->setWidget(content);
     outer->addWidget(m_list, 1);
 
-    m_submit = new BusyButton(QStringLiteral("ثبت"), kSubmitKey, this);
-    m_submit->setMinimumHeight(48);
-    outer->addWidget(m_submit);
-    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    m_confirm = new BusyButton(QStringLiteral("ثبت"), kSubmitKey, this);
+    m_confirm->setMinimumHeight(48);
+    outer->addWidget(m_confirm);
+    connect(m_confirm, &QPushButton::clicked, this, [this] { submit(); });
 
     // Both watched: an account added elsewhere, or the chart arriving, shows at once.
     m_accounts = m_container.listen(
@@ -327,7 +327,7 @@ void ManualTreasuryTransactionSheet::render()
     m_modes->setVisible(m_form.showsModeSelector());
     for (const auto& [segmentMode, button] : m_modeButtons) {
         button->setChecked(segmentMode == mode);
-        button->setEnabled(!m_submitting);
+        button->setEnabled(!m_busy);
         // The chosen segment is filled, so the choice reads without a check mark.
         const QString variant =
             segmentMode == mode ? QStringLiteral("tonal") : QStringLiteral("outlined");
@@ -349,7 +349,7 @@ void ManualTreasuryTransactionSheet::render()
     m_party->setProperty("orvaneTone",
                          m_form.party() ? QVariant() : QVariant(QStringLiteral("variant")));
     // A locked sheet shows its party in the disabled style and does not open the picker.
-    m_party->setEnabled(!m_form.partyLocked() && !m_submitting);
+    m_party->setEnabled(!m_form.partyLocked() && !m_busy);
     m_partySupport->setText(QStringLiteral("برای ادامه، طرف حساب را انتخاب کنید."));
     m_partySupport->setVisible(!m_form.party());
     if (m_otherAccountBox)
@@ -357,9 +357,9 @@ void ManualTreasuryTransactionSheet::render()
     m_transferTarget->setVisible(m_form.showsTransferTarget());
     m_transferTarget->setValue(m_form.transferTarget());
     m_date->setText(formatChequeDate(m_form.date()));
-    m_amount->setReadOnly(m_submitting);
-    m_description->setReadOnly(m_submitting);
-    m_submit->setBusy(m_submitting, m_form.submitEnabled());
+    m_amount->setReadOnly(m_busy);
+    m_description->setReadOnly(m_busy);
+    showBusy(m_form.submitEnabled());
     showErrors();
 }
 
@@ -386,7 +386,7 @@ void ManualTreasuryTransactionSheet::selectMode(ManualTransactionMode mode)
 
 void ManualTreasuryTransactionSheet::selectReason(TreasuryTransactionReason reason)
 {
-    if (m_submitting)
+    if (m_busy)
         return;
     m_form.selectReason(reason);
     if (m_otherAccount && !m_form.ledgerAccount())
@@ -429,7 +429,7 @@ QCoro::Task<> ManualTreasuryTransactionSheet::pickDate()
 
 void ManualTreasuryTransactionSheet::submit()
 {
-    if (m_submitting || !m_form.submitEnabled())
+    if (m_busy || !m_form.submitEnabled())
         return;
     m_checking = true;
     if (m_form.validate(m_amount->text()).any()) {
@@ -438,7 +438,7 @@ void ManualTreasuryTransactionSheet::submit()
     }
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
-    m_submitting = true;
+    m_busy = true;
     render();
     runDetached(save(m_amount->text(), m_description->text()));
 }
@@ -460,7 +460,7 @@ QCoro::Task<> ManualTreasuryTransactionSheet::save(QString amountText, QString d
     } catch (...) {
         // Another kind of failure says nothing; the sheet keeps every input.
     }
-    m_submitting = false;
+    m_busy = false;
     render();
 }
 

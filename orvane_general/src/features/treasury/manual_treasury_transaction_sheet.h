@@ -3,12 +3,8 @@
 // The sheet in which a receipt into one treasury account, a payment out of it or a transfer from
 // it to another is recorded by hand; also locked to a settlement with one party.
 
-#include "platform/providers/providers.h"
-#include "platform/ui/modal.h"
 #include "treasury/manual_treasury_transaction_form.h"
-
-#include <QCoro/QCoroTask>
-#include <QWidget>
+#include "widgets/kit/dialog_parts.h"
 
 #include <map>
 #include <optional>
@@ -22,10 +18,9 @@ namespace orvane {
 
 class CatalogChip;
 class LedgerAccountPickerField;
-class BusyButton;
 class TreasuryAccountPickerField;
 
-class ManualTreasuryTransactionSheet : public QWidget
+class ManualTreasuryTransactionSheet : public DialogFrame
 {
     Q_OBJECT
 
@@ -63,14 +58,13 @@ public:
     ~ManualTreasuryTransactionSheet() override;
 
     const ManualTreasuryTransactionForm& form() const { return m_form; }
-    bool isSubmitting() const { return m_submitting; }
     void submit();
 
 private:
     void buildModeSelector(QWidget* host);
     void buildReasonField(QWidget* host);
     void buildPartyField(QWidget* host);
-    void render();
+    void render() override;
     void showErrors();
     void setChart();
     void selectMode(ManualTransactionMode mode);
@@ -79,10 +73,8 @@ private:
     QCoro::Task<> pickDate();
     QCoro::Task<> save(QString amountText, QString description);
 
-    ProviderContainer& m_container;
-    ManualTreasuryTransactionForm m_form;
     ModalCloser<bool> m_closer;
-    bool m_submitting = false;
+    ManualTreasuryTransactionForm m_form;
     // Messages show once a save was tried.
     bool m_checking = false;
     Subscription m_accounts;
@@ -107,7 +99,6 @@ private:
     QLabel* m_amountError = nullptr;
     QPushButton* m_date = nullptr;
     QLineEdit* m_description = nullptr;
-    BusyButton* m_submit = nullptr;
 };
 
 // Opens the sheet for `account` over the window of `anchor` (a centred dialog on medium and wide

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -19,6 +20,17 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace orvane {
+
+// How long typing rests before a picker searches, and how close to the list's end the next page
+// is asked for.
+inline constexpr std::chrono::milliseconds kPickerSearchPause{400};
+inline constexpr int kPickerLoadMoreDistance = 200;
+
+// A picker row's texts, for tests and screen readers: its title and subtitle; a picker's own
+// roles come after them.
+inline constexpr int kPickerTitleRole = PagedListView::kFirstFreeRole;
+inline constexpr int kPickerSubtitleRole = PagedListView::kFirstFreeRole + 1;
+inline constexpr int kPickerFirstFreeRole = PagedListView::kFirstFreeRole + 2;
 
 // The sheet's title at the start of a row added to `column`; the caller adds its buttons after it.
 // A dialog leaves room above the title, a bottom sheet has its handle there.

@@ -336,7 +336,7 @@ TEST_F(FiscalYearPageTest, ARefusedOrUnreadableSaveKeepsTheSheetOpenWithItsReaso
         const size_t sent = sentPatches().size();
         press(inModal<QPushButton>(FiscalYearEditSheet::kSaveKey));
         ASSERT_TRUE(
-            driveUntil([&] { return sentPatches().size() == sent + 1 && !sheet->saving(); }));
+            driveUntil([&] { return sentPatches().size() == sent + 1 && !sheet->isBusy(); }));
         processEvents(3);
         QWidget* panel = inModal(FiscalYearEditSheet::kErrorKey);
         ASSERT_NE(panel, nullptr);
@@ -393,7 +393,7 @@ TEST_F(FiscalYearPageTest, TheYearClosesOnlyOnceAcknowledgedAndARefusalLetsTheUs
         422,
         R"({"message":"M","errors":{"year":["سند پیش‌نویس باز است.","مغایرت بانکی حل نشده است."]}})"));
     press(confirm);
-    ASSERT_TRUE(driveUntil([&] { return closeRequests() == 1 && !dialog->closing(); }));
+    ASSERT_TRUE(driveUntil([&] { return closeRequests() == 1 && !dialog->isBusy(); }));
     processEvents(3);
     QWidget* panel = inModal(FiscalYearCloseDialog::kErrorKey);
     ASSERT_NE(panel, nullptr);
@@ -434,7 +434,7 @@ TEST_F(FiscalYearPageTest, ACloseAnsweredUnreadablyEndsInTheGeneralMessageAndMay
         answerWith(c.response);
         const int sent = closeRequests();
         press(inModal<QPushButton>(FiscalYearCloseDialog::kConfirmKey));
-        ASSERT_TRUE(driveUntil([&] { return closeRequests() == sent + 1 && !dialog->closing(); }));
+        ASSERT_TRUE(driveUntil([&] { return closeRequests() == sent + 1 && !dialog->isBusy(); }));
         processEvents(3);
         QWidget* panel = inModal(FiscalYearCloseDialog::kErrorKey);
         ASSERT_NE(panel, nullptr);

@@ -124,7 +124,7 @@ protected:
             QTest::keyClick(field, Qt::Key_Backspace);
         else
             typeText(field, text);
-        clock.advance(ProductPickerSheet::kSearchPause);
+        clock.advance(kPickerSearchPause);
         awaitSettled();
     }
     ProductPage productsOnServer(ProductListQuery query)
