@@ -18,6 +18,18 @@ QCoro::Task<> invoiceListWriteDone(QCoro::Task<Invoice> write)
 
 } // namespace
 
+InvoicePage InvoiceListShape::headingsOf(InvoicePage page)
+{
+    for (Invoice& invoice : page.data) {
+        // Swapped out, not cleared: a cleared vector keeps its memory.
+        std::vector<InvoiceLine>().swap(invoice.lines);
+        std::vector<InvoicePaymentEntry>().swap(invoice.payments);
+        std::vector<InvoiceAttachment>().swap(invoice.attachments);
+        std::vector<InvoiceReturnRef>().swap(invoice.returns);
+    }
+    return page;
+}
+
 InvoiceListState InvoiceListController::build(Ref& ref)
 {
     // Another business has other invoices: a switch starts the list afresh.

@@ -164,6 +164,9 @@ protected:
         Json body = Json::object();
         body["data"] =
             Json::array({listInvoiceJson(page * 100 + 1, q), listInvoiceJson(page * 100 + 2, q)});
+        if (m_withDetails)
+            for (Json& invoice : body["data"])
+                addDetails(invoice);
         // An invoice created since the page before pushed that page's last one onto this page.
         if (m_shiftedPages.contains(page))
             body["data"].insert(body["data"].begin(), listInvoiceJson((page - 1) * 100 + 2, q));
@@ -188,6 +191,25 @@ protected:
     {
         std::lock_guard lock(m_mutex);
         m_shiftedPages.insert(page);
+    }
+    // The pages' invoices come with their lines, payments, files and returns, as a real
+    // server sends them.
+    void sendDetails()
+    {
+        std::lock_guard lock(m_mutex);
+        m_withDetails = true;
+    }
+    static void addDetails(Json& invoice)
+    {
+        invoice["lines"] =
+            Json::parse(R"([{"id":1,"description":"چای","quantity":2,"unit_price":50,"discount":0,)"
+                        R"("tax":0,"line_total":100}])");
+        invoice["payments"] = Json::parse(
+            R"([{"id":6,"kind":"cash","amount":40,"date":"2025-03-21","treasury_account":"صندوق"}])");
+        invoice["attachments"] =
+            Json::parse(R"([{"id":8,"name":"scan.png","mime_type":"image/png","size":20}])");
+        invoice["returns"] = Json::parse(
+            R"([{"id":9,"number":"R-1","status":"draft","date":"2025-03-25","total":10}])");
     }
     void malformPage(int page)
     {
@@ -243,6 +265,7 @@ private:
     std::set<int> m_failingPages;
     std::set<int> m_malformedPages;
     std::set<int> m_shiftedPages;
+    bool m_withDetails = false;
 };
 
 struct ListKind
@@ -293,6 +316,32 @@ INSTANTIATE_TEST_SUITE_P(
                  [](ProviderContainer& c) { return c.read(purchaseListControllerProvider); },
                  "purchase"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The rows show an invoice's heading only: a long list keeps no lines, payments, files or
+// returns for thousands of invoices, from the first page or a further one.
+TEST_F(InvoiceListControllerTest, AListKeepsItsInvoicesHeadingsWithoutTheirDetails)
+{
+    setLastPage(2);
+    sendDetails();
+    openSalesList();
+    sales().loadMore();
+    awaitHeld(1);
+    held->release(0);
+    EXPECT_EQ(shownIds(), (std::vector<qint64>{101, 102, 201, 202}));
+
+    const InvoiceListState state = salesState();
+    const auto& list = std::get<InvoiceListLoaded>(state);
+    for (const Invoice& invoice : list.invoices) {
+        SCOPED_TRACE(invoice.id);
+        EXPECT_TRUE(invoice.lines.empty());
+        EXPECT_TRUE(invoice.payments.empty());
+        EXPECT_TRUE(invoice.attachments.empty());
+        EXPECT_TRUE(invoice.returns.empty());
+        EXPECT_EQ(invoice.partyId, 7);
+        EXPECT_EQ(invoice.total, 100);
+        EXPECT_EQ(invoice.status, InvoiceStatus::issued);
+    }
+}
 
 TEST_F(InvoiceListControllerTest, TheLatestOfTwoQuickLoadsWinsWhicheverAnswersFirst)
 {
