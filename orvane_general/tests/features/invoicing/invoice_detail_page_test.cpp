@@ -19,6 +19,7 @@
 #include <QSpontaneKeyEvent>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -900,6 +901,44 @@ TEST_F(InvoiceDetailPageTest, TheKeyboardAndTheMouseMoveThroughTheLinesAndOpenNo
     EXPECT_EQ(list->currentIndex().row(), 5);
     EXPECT_FALSE(list->showsFocusRing());
     EXPECT_EQ(router().location(), location);
+}
+
+// Placing a long invoice's sections hands the list its parent's style before any layout has
+// given it a width: its rows wait for that width instead of being measured, each text wrapped
+// word by word, at the few letters' width the list is made with.
+TEST_F(InvoiceDetailPageTest, LinesAreMeasuredOnlyAtTheWidthTheirColumnGives)
+{
+    constexpr int kCount = 40;
+    std::vector<InvoiceDetailRow> rows;
+    for (int i = 1; i <= kCount; ++i) {
+        InvoiceDetailRow row;
+        row.key = Page::lineKey(i);
+        row.title = QStringLiteral("%1. چای سبز ممتاز").arg(i);
+        row.end = QStringLiteral("1,000 تومان");
+        row.details << QStringLiteral("تعداد: 1 × 100 تومان");
+        rows.push_back(std::move(row));
+    }
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    auto* list = new Lines;
+    list->setRows(new InvoiceDetailLinesModel(std::move(rows)));
+    const auto* delegate = qobject_cast<PagedRowDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    list->setParent(&column);
+    QEvent style(QEvent::StyleChange);
+    QApplication::sendEvent(list, &style);
+    EXPECT_EQ(delegate->measuredRows(), 0) << "measured before it had a width";
+
+    layout->addWidget(list);
+    column.resize(600, 400);
+    column.show();
+    processEvents(3);
+    EXPECT_EQ(delegate->measuredRows(), kCount);
+    const QModelIndex last = list->model()->index(kCount - 1, 0);
+    EXPECT_EQ(list->visualRect(last).bottom() + 1, list->viewport()->height());
+    EXPECT_EQ(list->visualRect(last).height(),
+              list->visualRect(list->model()->index(1, 0)).height())
+        << "a row measured at another width";
 }
 
 // Widths measured in one font are not kept for the next: a title that fits its line in the
