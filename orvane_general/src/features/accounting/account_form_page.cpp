@@ -201,7 +201,9 @@ void AccountFormPage::build()
     QPushButton* save = m_form->saveButton(kSubmitKey, 0, 0);
     save->setDefault(true);
     form->addWidget(save, 0, Qt::AlignLeading);
-    column->addWidget(RecordForm::framed(inside, {kListKey, kCardKey}), 1);
+    // The account's card stands 16 off the page's sides, as its texts have been laid out for.
+    column->addWidget(
+        RecordForm::framed(inside, {kListKey, kCardKey, 720, QMargins(16, 16, 16, 16), 16}), 1);
 
     m_form->guardLeaving(this);
     QWidget* first = m_typeField ? static_cast<QWidget*>(m_typeField) : m_code;

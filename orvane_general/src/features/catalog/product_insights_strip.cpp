@@ -85,6 +85,10 @@ void ProductInsightsStrip::setFigures(std::optional<ProductInsightsFigures> figu
 
 void ProductInsightsStrip::render()
 {
+    // Reading a stale unit makes it again and calls render() from its listener: read it before
+    // this render lets go of the card, so the card that inner render makes is replaced here
+    // instead of staying beside this one.
+    const MoneyFormatter money = m_container.read(moneyFormatterProvider);
     if (m_card) {
         m_card->hide();
         m_card->deleteLater();
@@ -95,8 +99,7 @@ void ProductInsightsStrip::render()
         return;
 
     const OrvaneTheme& theme = currentOrvaneTheme();
-    const ProductInsightsStripTexts figures =
-        productInsightsStripTexts(*m_figures, m_container.read(moneyFormatterProvider));
+    const ProductInsightsStripTexts figures = productInsightsStripTexts(*m_figures, money);
     auto* body = new QWidget;
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);

@@ -2,7 +2,7 @@
 // edited or deleted through the real form the tree keeps what the user had opened and selects
 // the account just saved (its parent after a delete); a click only selects, a double click or
 // Enter opens a detail account's ledger; a moved selection repaints the whole rows it leaves and
-// reaches.
+// reaches; the account form's card keeps its place on the page.
 
 #include "features/accounting/account_form_page.h"
 #include "features/accounting/chart_of_accounts_page.h"
@@ -15,6 +15,7 @@
 #include "support/scripted_general_api.h"
 #include "widgets/router_entry.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -247,6 +248,35 @@ TEST_F(ChartOfAccountsPageTest, TheTreeKeepsItsPlaceAndSelectsWhatWasSavedAfterE
     ASSERT_TRUE(driveUntil([&] { return !at(9001).isValid() && current() == 110; }))
         << current().value_or(0);
     EXPECT_TRUE(expanded(1) && expanded(11) && expanded(110));
+}
+
+// The new account's card keeps 16 from the window's sides on a narrow window and the form's
+// width in the middle of a wide one, and 16 from the app bar above it.
+TEST_F(ChartOfAccountsPageTest, TheAccountFormsCardStandsSixteenOffTheSides)
+{
+    open();
+    tree()->setCurrentIndex(at(110));
+    press(ChartOfAccountsPage::kAddChildKey);
+    ASSERT_EQ(router->location(), QStringLiteral("/accounts/110/new-child"));
+    QWidget* card = router->currentPage()->findChild<QWidget*>(AccountFormPage::kCardKey);
+    ASSERT_NE(card, nullptr);
+    struct Case
+    {
+        int width, left, right;
+    };
+    for (const Case& c : {Case{400, 16, 384}, Case{1000, 140, 860}}) {
+        window->resize(c.width, 800);
+        processEvents(5);
+        const QRect shown(card->mapTo(window.get(), QPoint(0, 0)), card->size());
+        EXPECT_EQ(shown.left(), c.left) << c.width;
+        EXPECT_EQ(shown.right() + 1, c.right) << c.width;
+        QWidget* area = card->parentWidget();
+        while (area && !qobject_cast<QAbstractScrollArea*>(area))
+            area = area->parentWidget();
+        ASSERT_NE(area, nullptr);
+        const QWidget* view = static_cast<QAbstractScrollArea*>(area)->viewport();
+        EXPECT_EQ(shown.top() - view->mapTo(window.get(), QPoint(0, 0)).y(), 16) << c.width;
+    }
 }
 
 TEST_F(ChartOfAccountsPageTest, AClickSelectsADoubleClickOrEnterOpensTheLedger)

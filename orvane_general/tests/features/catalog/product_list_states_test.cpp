@@ -1,15 +1,20 @@
 // The product list's states against a scripted server: loading, a failed first page and its
 // retry, the two empty texts, a failed further page and its retry up to the end of the list;
 // an export whose file name is hostile or whose answer is an error; and the insights strip and
-// action, shown only to users who may see reports.
+// action, shown only to users who may see reports, its card shown once.
 
 #include "catalog/catalog_providers.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/stock_text.h"
+#include "dashboard/dashboard_providers.h"
+#include "dashboard/models/product_insights.h"
 #include "features/catalog/product_insights_strip.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/stock_adjust_dialog.h"
 #include "features/catalog/stock_movements_sheet.h"
+#include "formatting/currency_unit.h"
+#include "formatting/formatting_providers.h"
+#include "formatting/money_format.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
@@ -145,9 +150,9 @@ protected:
 
     // As the fixture's scope, with a save dialog that is always cancelled and records the name
     // it was offered.
-    std::unique_ptr<ProviderContainer> makeContainerWithChooser()
+    std::unique_ptr<ProviderContainer>
+    makeContainerWithChooser(std::vector<Override> overrides = {})
     {
-        std::vector<Override> overrides;
         overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(server.baseUrl()));
         overrides.push_back(hubBaseUrlProvider.overrideWithValue(server.baseUrl()));
         overrides.push_back(clockProvider.overrideWithValue(&clock));
@@ -367,6 +372,43 @@ TEST_F(ProductListStatesTest, TheInsightsStripAndActionAreForUsersWhoMaySeeRepor
     setPreferences({permissions::kCatalogManage});
     EXPECT_EQ(visible(ProductInsightsStrip::kKey), nullptr);
     EXPECT_EQ(visible(ProductListPage::kInsightsActionKey), nullptr);
+}
+
+// The strip made again while the money unit is stale: reading the unit remakes it and tells the
+// strip, which makes its card within the first making; one card stays, never two.
+TEST_F(ProductListStatesTest, TheInsightsStripKeepsOneCardWhenTheMoneyUnitChangesWhileItIsMade)
+{
+    auto unit = std::make_shared<CurrencyUnit>(CurrencyUnit::toman);
+    window.reset();
+    container = makeContainerWithChooser(
+        {moneyFormatterProvider.overrideWith([unit](Ref&) { return MoneyFormatter(*unit); })});
+    catalog->setPages(1);
+    catalog->answer("GET /api/products/insights/summary",
+                    TestResponse(200, R"({"data":{"goods_count":10,"service_count":2,
+                        "low_stock_count":3,"out_of_stock_count":1,
+                        "capital":{"cost_value":0,"sale_value":0}}})"));
+    // Read and kept while the strip lets go of it, as the list's other readers keep it.
+    const Subscription kept = container->listen(
+        productSnapshotProvider, [](const auto&, const AsyncValue<ProductSnapshot>&) {});
+    open();
+    setPreferences({permissions::kCatalogManage, permissions::kReportsView});
+    ASSERT_TRUE(driveUntil([&] { return visible(ProductInsightsStrip::kKey) != nullptr; }));
+
+    *unit = CurrencyUnit::rial;
+    container->invalidate(moneyFormatterProvider);
+    auto& preferences = container->read(userPreferencesControllerProvider.notifier());
+    for (const bool reports : {false, true}) {
+        UserPreferences next;
+        next.permissions = {permissions::kCatalogManage};
+        if (reports)
+            next.permissions.insert(permissions::kReportsView);
+        preferences.setState(UserPreferencesLoaded{next});
+    }
+    processEvents(5);
+    int cards = 0;
+    for (QWidget* card : window->findChildren<QWidget*>(ProductInsightsStrip::kKey))
+        cards += card->isVisible() ? 1 : 0;
+    EXPECT_EQ(cards, 1);
 }
 
 Product stockProduct(std::optional<double> stock, std::optional<qint64> avgCost)
