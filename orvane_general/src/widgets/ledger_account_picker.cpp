@@ -122,7 +122,8 @@ public:
         PickerOption row{index.data(Qt::DecorationRole).toString(),
                          index.data(Qt::DisplayRole).toString(),
                          index.data(LedgerAccountPickerSheet::kSubtitleRole).toString()};
-        if (index.data(LedgerAccountPickerSheet::kSelectedRole).toBool()) {
+        row.selected = index.data(LedgerAccountPickerSheet::kSelectedRole).toBool();
+        if (row.selected) {
             row.endWidth = pickerCheckWidth();
             row.paintEnd = [painter](const QRect& end) { paintPickerCheck(painter, end); };
         }

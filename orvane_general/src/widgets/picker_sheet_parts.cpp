@@ -130,7 +130,18 @@ void paintPickerOption(QPainter* painter, const QStyleOptionViewItem& option,
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setLayoutDirection(direction);
-    paintPickerRowHover(painter, option, 0.08);
+    if (row.selected) {
+        // As the option row widget paints its chosen state: a primary tint, darkened on hover.
+        QColor fill = s.primary;
+        fill.setAlphaF(0.12);
+        if (option.state & (QStyle::State_MouseOver | QStyle::State_Sunken))
+            fill = overlayColor(fill, s.onSurface, 0.08);
+        QPainterPath shape;
+        shape.addRoundedRect(pickerRowShape(option.rect), 12, 12);
+        painter->fillPath(shape, fill);
+    } else {
+        paintPickerRowHover(painter, option, 0.08);
+    }
     const QRect inner =
         option.rect.adjusted(Option::kPadX, Option::kPadY, -Option::kPadX, -Option::kPadY);
     const int avatar = Option::kAvatarSize;

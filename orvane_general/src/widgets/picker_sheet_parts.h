@@ -92,11 +92,13 @@ struct PickerOption
     QString icon, title, subtitle;
     int endWidth = 0;
     std::function<void(const QRect& end)> paintEnd = {};
+    // The chosen option, tinted with the primary colour.
+    bool selected = false;
 };
 
 // The row's height for texts `textsHeight` tall.
 int pickerOptionHeight(int textsHeight);
-// The option with its hover layer and focus ring.
+// The option with its chosen tint, hover layer and focus ring.
 void paintPickerOption(QPainter* painter, const QStyleOptionViewItem& option,
                        const PickerRowFonts& fonts, const PickerOption& row);
 // The end width the check mark of the chosen option takes, and the mark centred in `end`.

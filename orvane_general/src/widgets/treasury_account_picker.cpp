@@ -65,7 +65,8 @@ protected:
         const TreasuryAccount& account = m_rows.item(index.row());
         PickerOption row{treasuryAccountTypeIcon(account.type), account.name,
                          treasuryDetailOrType(account)};
-        if (index.data(TreasuryAccountPickerSheet::kSelectedRole).toBool()) {
+        row.selected = index.data(TreasuryAccountPickerSheet::kSelectedRole).toBool();
+        if (row.selected) {
             row.endWidth = pickerCheckWidth();
             row.paintEnd = [painter](const QRect& end) { paintPickerCheck(painter, end); };
         }

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -513,6 +514,71 @@ TEST_F(PickerFieldsTest, TheLedgerSheetMakesNoWidgetPerAccount)
     ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
     ASSERT_TRUE(outcome->value && outcome->value->account);
     EXPECT_EQ(outcome->value->account->id, 1099);
+}
+
+// The chosen option of either sheet is tinted with the primary colour, as the option row widget
+// tints it; the others leave what is under them.
+TEST_F(PickerFieldsTest, TheChosenOptionOfEachSheetIsTinted)
+{
+    const auto expectTinted = [](const QString& chosenKey, const QString& otherKey) {
+        const testing::ShownRow chosen = testing::shownRow(chosenKey);
+        const testing::ShownRow other = testing::shownRow(otherKey);
+        ASSERT_TRUE(chosen && other) << chosenKey.toStdString();
+        // The rows paint over the sheet, not a background of the list's own: put them on white.
+        const QImage rows = chosen.list->viewport()->grab().toImage();
+        QImage shown(rows.size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        QPainter(&shown).drawImage(0, 0, rows);
+        // Between the row's rounded layer edge and the check mark at its end.
+        const auto sample = [&](const QModelIndex& index) {
+            const QRect row = chosen.list->visualRect(index);
+            const int x = chosen.list->layoutDirection() == Qt::RightToLeft ? row.left() + 10
+                                                                            : row.right() - 10;
+            return shown.pixelColor(x, row.center().y());
+        };
+        const QColor background = sample(other.index);
+        const QColor primary = currentOrvaneTheme().scheme.primary;
+        const auto tinted = [&](int under, int over) {
+            return int(std::lround(under * 0.88 + over * 0.12));
+        };
+        const QColor painted = sample(chosen.index);
+        EXPECT_NEAR(painted.red(), tinted(background.red(), primary.red()), 2);
+        EXPECT_NEAR(painted.green(), tinted(background.green(), primary.green()), 2);
+        EXPECT_NEAR(painted.blue(), tinted(background.blue(), primary.blue()), 2);
+    };
+
+    auto treasuryOutcome = std::make_shared<Outcome<TreasuryAccount>>();
+    TreasuryAccountPickerOptions treasuryOptions;
+    treasuryOptions.sheetKey = QStringLiteral("cash-sheet");
+    treasuryOptions.optionKey = [](const TreasuryAccount& a) {
+        return QStringLiteral("cash-option-") + QString::number(a.id);
+    };
+    treasuryOptions.selectedId = 2;
+    runDetached(collect(showTreasuryAccountPicker(window.get(), kTreasury, treasuryOptions),
+                        treasuryOutcome));
+    ASSERT_TRUE(driveUntil([&] { return visible(QStringLiteral("cash-sheet")) != nullptr; }));
+    processEvents(3);
+    {
+        SCOPED_TRACE("treasury");
+        expectTinted(QStringLiteral("cash-option-2"), QStringLiteral("cash-option-3"));
+    }
+    QTest::keyClick(visible(QStringLiteral("cash-sheet")), Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([&] { return treasuryOutcome->done; }));
+
+    auto ledgerOutcome = std::make_shared<Outcome<LedgerAccountChoice>>();
+    LedgerAccountPickerOptions ledgerOptions;
+    ledgerOptions.accounts = {kChart[1], kChart[2], kChart[3]};
+    ledgerOptions.allAccounts = kChart;
+    ledgerOptions.noneLabel = QStringLiteral("بدون حساب");
+    ledgerOptions.searchFieldKey = QStringLiteral("ledger-search");
+    ledgerOptions.selectedId = 3;
+    runDetached(collect(showLedgerAccountPicker(window.get(), ledgerOptions), ledgerOutcome));
+    ASSERT_TRUE(driveUntil([&] { return visible(QStringLiteral("ledger-search")) != nullptr; }));
+    processEvents(3);
+    {
+        SCOPED_TRACE("ledger");
+        expectTinted(QStringLiteral("ledger-account-option-3"), LedgerAccountPickerSheet::kNoneKey);
+    }
 }
 
 TEST_F(PickerFieldsTest, TheLedgerFieldOpensOnlyWithSomethingToOffer)
