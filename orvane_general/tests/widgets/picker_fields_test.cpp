@@ -250,16 +250,23 @@ const std::vector<TreasuryAccount> kTreasury = {
     treasury(3, TreasuryAccountType::unknown, QStringLiteral("دیگر")),
 };
 
-TEST_F(PickerFieldsTest, TheTreasurySheetListsTheAccountsAndAnswersTheOneTapped)
+// The cash sheet with the bank account chosen, as both of its tests open it.
+TreasuryAccountPickerOptions cashSheetChoosingTheBank()
 {
-    auto outcome = std::make_shared<Outcome<TreasuryAccount>>();
     TreasuryAccountPickerOptions options;
     options.sheetKey = QStringLiteral("cash-sheet");
     options.optionKey = [](const TreasuryAccount& a) {
         return QStringLiteral("cash-option-") + QString::number(a.id);
     };
     options.selectedId = 2;
-    runDetached(collect(showTreasuryAccountPicker(window.get(), kTreasury, options), outcome));
+    return options;
+}
+
+TEST_F(PickerFieldsTest, TheTreasurySheetListsTheAccountsAndAnswersTheOneTapped)
+{
+    auto outcome = std::make_shared<Outcome<TreasuryAccount>>();
+    runDetached(collect(
+        showTreasuryAccountPicker(window.get(), kTreasury, cashSheetChoosingTheBank()), outcome));
     ASSERT_TRUE(driveUntil([&] { return visible(QStringLiteral("cash-sheet")) != nullptr; }));
     EXPECT_EQ(visible<QLabel>(TreasuryAccountPickerSheet::kTitleObjectName)->text(),
               TreasuryAccountPickerOptions::kDefaultTitle);
@@ -548,14 +555,9 @@ TEST_F(PickerFieldsTest, TheChosenOptionOfEachSheetIsTinted)
     };
 
     auto treasuryOutcome = std::make_shared<Outcome<TreasuryAccount>>();
-    TreasuryAccountPickerOptions treasuryOptions;
-    treasuryOptions.sheetKey = QStringLiteral("cash-sheet");
-    treasuryOptions.optionKey = [](const TreasuryAccount& a) {
-        return QStringLiteral("cash-option-") + QString::number(a.id);
-    };
-    treasuryOptions.selectedId = 2;
-    runDetached(collect(showTreasuryAccountPicker(window.get(), kTreasury, treasuryOptions),
-                        treasuryOutcome));
+    runDetached(
+        collect(showTreasuryAccountPicker(window.get(), kTreasury, cashSheetChoosingTheBank()),
+                treasuryOutcome));
     ASSERT_TRUE(driveUntil([&] { return visible(QStringLiteral("cash-sheet")) != nullptr; }));
     processEvents(3);
     {
