@@ -13,6 +13,7 @@
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/detail_page.h"
 #include "widgets/kit/event_hook.h"
+#include "widgets/kit/failure_message.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/theme_application.h"
@@ -36,19 +37,6 @@ using namespace std::chrono_literals;
 
 const QString kLoadFailedText = QStringLiteral("خطا در دریافت اطلاعات حساب.");
 const QString kNameRequiredText = QStringLiteral("وارد کردن نام الزامی است.");
-
-// The message of a failed read: the account client's own, else the screen's.
-QString loadFailureMessage(const std::exception_ptr& error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const AuthException& failure) {
-        return failure.message();
-    } catch (...) {
-    }
-    return kLoadFailedText;
-}
 
 QFrame* divider(QWidget* parent)
 {
@@ -233,7 +221,7 @@ QWidget* AccountView::buildAccount()
 void AccountView::showAccount(const AsyncValue<UserAccount>& account)
 {
     if (account.hasError()) {
-        m_faces.showError(loadFailureMessage(account.error()));
+        m_faces.showError(failureMessage<AuthException>(account.error(), kLoadFailedText));
         return;
     }
     // A reload keeps what is shown until the new account arrives.

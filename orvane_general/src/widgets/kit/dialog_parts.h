@@ -8,6 +8,7 @@
 #include "platform/async/guarded.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/failure_message.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -109,15 +110,10 @@ void DialogFrame::send(Request request, Done done, QString fallback)
 // The message of `failure`: a `Refusal`'s own (none when void), else `fallback`.
 template<typename Refusal> QString failureText(std::exception_ptr failure, const QString& fallback)
 {
-    if constexpr (!std::is_void_v<Refusal>) {
-        try {
-            std::rethrow_exception(std::move(failure));
-        } catch (const Refusal& refused) {
-            return refused.message();
-        } catch (...) {
-        }
-    }
-    return fallback;
+    if constexpr (std::is_void_v<Refusal>)
+        return fallback;
+    else
+        return failureMessage<Refusal>(failure, fallback);
 }
 
 template<typename Refusal, typename Request, typename Done>
