@@ -542,6 +542,17 @@ void PagedListView::showEvent(QShowEvent* event)
     QListView::showEvent(event);
 }
 
+void PagedListView::doItemsLayout()
+{
+    // Rows that wrap at the list's width are measured once a layout has given it one, not at the
+    // few letters' width a view is made with (a new style before that would lay out every row);
+    // the first resize lays them out.
+    const PagedRowDelegate* delegate = rowDelegate();
+    if (delegate && delegate->measuresByWidth() && !testAttribute(Qt::WA_Resized))
+        return;
+    QListView::doItemsLayout();
+}
+
 void PagedListView::resizeEvent(QResizeEvent* event)
 {
     refreshTable();

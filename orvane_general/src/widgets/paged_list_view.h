@@ -160,6 +160,9 @@ public:
     void setFitsRows(bool fits);
     bool fitsRows() const { return m_fitsRows; }
 
+    // Rows measured by the list's width are laid out only once its layout has given it one.
+    void doItemsLayout() override;
+
     // The row whose key is `key`, or an invalid index.
     QModelIndex indexOfKey(const QString& key) const;
     // The rectangle of the named button of the row, in viewport coordinates; empty if none.

@@ -311,14 +311,6 @@ InvoiceDetailLinesView::InvoiceDetailLinesView(QWidget* parent) : PagedListView(
     setFitsRows(true);
 }
 
-void InvoiceDetailLinesView::doItemsLayout()
-{
-    // Its first resize lays the rows out: the list follows a new width.
-    if (!testAttribute(Qt::WA_Resized))
-        return;
-    PagedListView::doItemsLayout();
-}
-
 void InvoiceDetailLinesView::setRows(InvoiceDetailLinesModel* rows)
 {
     QAbstractItemModel* old = model();

@@ -115,10 +115,6 @@ public:
     // Sets the rows; the view takes the model.
     void setRows(InvoiceDetailLinesModel* rows);
 
-    // The rows wrap at the list's width: they are laid out only once its column has given it
-    // one, not at the few letters' width it is made with.
-    void doItemsLayout() override;
-
 private:
     InvoiceDetailLineDelegate* m_delegate = nullptr;
 };
