@@ -6,9 +6,8 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/segment_buttons.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/stock_warning_color.h"
-#include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
 #include <QButtonGroup>

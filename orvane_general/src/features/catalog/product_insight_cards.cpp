@@ -7,8 +7,7 @@
 #include "formatting/latin_digits.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
-#include "widgets/stock_warning_color.h"
-#include "widgets/success_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
 #include <QGuiApplication>

@@ -25,8 +25,8 @@
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/row_columns.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
