@@ -424,7 +424,7 @@ void PriceRadarPage::addWatches(QVBoxLayout* column)
     list->setAccessibleName(QStringLiteral("پایش‌ها"));
     ProviderContainer* scope = &m_container;
     const auto money = [scope] { return scope->read(moneyFormatterProvider); };
-    WatchRowsModel* rows = WatchRowDelegate::makeModel(money, list);
+    auto* rows = WatchRowDelegate::makeModel(money, list);
     list->setModel(rows);
     list->setItemDelegate(new WatchRowDelegate(*rows, money, list));
     list->setFitsRows(true);
