@@ -8,39 +8,9 @@
 namespace orvane {
 
 FlowLayout::FlowLayout(QWidget* parent, int spacing, int lineSpacing, Hint hint)
-    : QLayout(parent), m_spacing(spacing), m_lineSpacing(lineSpacing), m_hint(hint)
+    : ItemListLayout(parent), m_spacing(spacing), m_lineSpacing(lineSpacing), m_hint(hint)
 {
     setContentsMargins(0, 0, 0, 0);
-}
-
-FlowLayout::~FlowLayout()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
-
-void FlowLayout::addItem(QLayoutItem* item)
-{
-    m_items.push_back(item);
-}
-
-int FlowLayout::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem* FlowLayout::itemAt(int index) const
-{
-    return index >= 0 && index < count() ? m_items[size_t(index)] : nullptr;
-}
-
-QLayoutItem* FlowLayout::takeAt(int index)
-{
-    if (index < 0 || index >= count())
-        return nullptr;
-    QLayoutItem* item = m_items[size_t(index)];
-    m_items.erase(m_items.begin() + index);
-    return item;
 }
 
 int FlowLayout::heightForWidth(int width) const

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QLayout>
-
-#include <vector>
+#include "widgets/kit/item_list_layout.h"
 
 namespace orvane {
 
 // Items side by side from the leading edge (the right on a right-to-left page), moved to a new
 // line when the next one does not fit; hidden items take no room, and an item wider than the
 // line is cut to it. Chips, badges and cards that wrap use it.
-class FlowLayout final : public QLayout
+class FlowLayout final : public ItemListLayout
 {
 public:
     // What the layout asks for when nothing constrains it.
@@ -20,7 +18,6 @@ public:
 
     FlowLayout(QWidget* parent, int spacing, int lineSpacing, Hint hint = Hint::oneLine);
     FlowLayout(QWidget* parent, int spacing) : FlowLayout(parent, spacing, spacing) {}
-    ~FlowLayout() override;
 
     // The gap between items on a line.
     void setItemSpacing(int spacing)
@@ -31,10 +28,6 @@ public:
     // Items lower than their line sit in its middle instead of at its top.
     void setCentresLines(bool centres) { m_centresLines = centres; }
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -46,7 +39,6 @@ private:
     // Places the items in `rect` when `apply`; the height they take.
     int arrange(const QRect& rect, bool apply) const;
 
-    std::vector<QLayoutItem*> m_items;
     int m_spacing;
     int m_lineSpacing;
     Hint m_hint;

@@ -2,8 +2,9 @@
 
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/event_hook.h"
+#include "widgets/kit/pill_style.h"
 #include "widgets/material_icons.h"
-#include "widgets/success_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
@@ -152,13 +153,8 @@ void ChangeBadge::paintEvent(QPaintEvent*)
 QLabel* countPill(const QString& text, const QColor& color, QWidget* parent)
 {
     auto* pill = new QLabel(text, parent);
-    QFont font = currentOrvaneTheme().font(TextRole::labelMedium);
-    pill->setFont(font);
-    QColor back = color;
-    back.setAlphaF(0.12);
-    pill->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 11px; "
-                                       "padding: 2px 10px;")
-                            .arg(color.name(QColor::HexArgb), back.name(QColor::HexArgb)));
+    pill->setFont(currentOrvaneTheme().font(TextRole::labelMedium));
+    pill->setStyleSheet(pillStyleSheet(color, 0.12, 2, 11));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return pill;
 }

@@ -1,6 +1,8 @@
 #include "widgets/invoice_status_badge.h"
 
 #include "invoicing/invoice_labels.h"
+#include "widgets/kit/pill_style.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
 namespace orvane {
@@ -13,7 +15,7 @@ QColor invoiceStatusColor(const OrvaneTheme& theme, InvoiceStatus status)
     case InvoiceStatus::partiallyPaid:
         return theme.dark ? QColor::fromRgba(0xFFFBBF24) : QColor::fromRgba(0xFFB45309);
     case InvoiceStatus::paid:
-        return theme.dark ? QColor::fromRgba(0xFF34D399) : QColor::fromRgba(0xFF065F46);
+        return successColor(theme);
     case InvoiceStatus::cancelled:
         return theme.scheme.error;
     case InvoiceStatus::draft:
@@ -27,17 +29,11 @@ QColor invoiceStatusColor(const OrvaneTheme& theme, InvoiceStatus status)
 InvoiceStatusBadge::InvoiceStatusBadge(InvoiceStatus status, QWidget* parent)
     : QLabel(invoiceStatusLabel(status), parent)
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    m_color = invoiceStatusColor(theme, status);
-    QFont font = theme.font(TextRole::labelMedium);
+    m_color = invoiceStatusColor(currentOrvaneTheme(), status);
+    QFont font = pillFont();
     font.setPixelSize(12);
-    font.setWeight(QFont::DemiBold);
     setFont(font);
-    QColor back = m_color;
-    back.setAlphaF(0.14);
-    setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; "
-                                 "padding: 4px 10px;")
-                      .arg(m_color.name(QColor::HexArgb), back.name(QColor::HexArgb)));
+    setStyleSheet(pillStyleSheet(m_color, 0.14, 4));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/otp_channel_notice.h"
 
+#include "widgets/kit/pixmap_canvas.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
@@ -87,9 +88,7 @@ OtpChannelNotice::OtpChannelNotice(std::optional<OtpChannel> channel, std::optio
         // its own room on both sides.
         constexpr int kSmsIcon = 18;
         constexpr int kSmsIconGap = 6;
-        QPixmap icon(QSize(kSmsIcon + 2 * kSmsIconGap, kSmsIcon) * devicePixelRatio());
-        icon.setDevicePixelRatio(devicePixelRatio());
-        icon.fill(Qt::transparent);
+        QPixmap icon = clearPixmap(QSize(kSmsIcon + 2 * kSmsIconGap, kSmsIcon), devicePixelRatio());
         {
             QPainter painter(&icon);
             materialIcon(QStringLiteral("sms"), QColor::fromRgba(kSmsChannelColor), kSmsIcon)

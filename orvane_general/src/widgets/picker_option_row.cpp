@@ -1,5 +1,6 @@
 #include "widgets/picker_option_row.h"
 
+#include "widgets/kit/pixmap_canvas.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -35,14 +36,8 @@ QPixmap pickerAvatarPixmap(const QString& iconName, const QColor& fill, const QC
                         QString::number(size) + u'|' + QString::number(iconSize);
     if (const auto found = cache.constFind(key); found != cache.cend())
         return *found;
-    QPixmap avatar(QSize(size, size) * ratio);
-    avatar.setDevicePixelRatio(ratio);
-    avatar.fill(Qt::transparent);
+    QPixmap avatar = roundDot(fill, size, ratio);
     QPainter painter(&avatar);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawEllipse(QRectF(0, 0, size, size));
     const QPixmap glyph = materialIcon(iconName, ink, iconSize).pixmap(iconSize);
     const int inset = (size - iconSize) / 2;
     painter.drawPixmap(QRect(inset, inset, iconSize, iconSize), glyph);

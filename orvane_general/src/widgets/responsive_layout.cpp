@@ -128,45 +128,15 @@ void CenterLayout::setGeometry(const QRect& rect)
 // ---- FieldRowLayout ---------------------------------------------------------------------------
 
 FieldRowLayout::FieldRowLayout(int breakpoint, QWidget* parent)
-    : QLayout(parent), m_breakpoint(breakpoint)
+    : ItemListLayout(parent), m_breakpoint(breakpoint)
 {
     setContentsMargins(0, 0, 0, 0);
     setSpacing(kSpacing);
 }
 
-FieldRowLayout::~FieldRowLayout()
-{
-    for (QLayoutItem* item : m_items)
-        delete item;
-}
-
 bool FieldRowLayout::sideBySide(int width) const
 {
     return width >= m_breakpoint && visibleItems().size() >= 2;
-}
-
-void FieldRowLayout::addItem(QLayoutItem* item)
-{
-    m_items.push_back(item);
-}
-
-int FieldRowLayout::count() const
-{
-    return int(m_items.size());
-}
-
-QLayoutItem* FieldRowLayout::itemAt(int index) const
-{
-    return index >= 0 && index < count() ? m_items[std::size_t(index)] : nullptr;
-}
-
-QLayoutItem* FieldRowLayout::takeAt(int index)
-{
-    if (index < 0 || index >= count())
-        return nullptr;
-    QLayoutItem* item = m_items[std::size_t(index)];
-    m_items.erase(m_items.begin() + index);
-    return item;
 }
 
 std::vector<QLayoutItem*> FieldRowLayout::visibleItems() const

@@ -3,6 +3,8 @@
 // Page layout by width: the window's size class, the side gutter that keeps content centred at
 // a maximum width, and the widgets that apply them.
 
+#include "widgets/kit/item_list_layout.h"
+
 #include <QLayout>
 #include <QMargins>
 #include <QPointer>
@@ -64,21 +66,16 @@ private:
 
 // Fields that share a row in equal parts, 12 apart and aligned at their tops, when the width
 // reaches the breakpoint and there are two or more; stacked at full width, 12 apart, otherwise.
-class FieldRowLayout : public QLayout
+class FieldRowLayout : public ItemListLayout
 {
 public:
     static constexpr int kSpacing = 12;
 
     explicit FieldRowLayout(int breakpoint, QWidget* parent = nullptr);
-    ~FieldRowLayout() override;
 
     // Whether a rectangle `width` wide puts the visible fields side by side.
     bool sideBySide(int width) const;
 
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     Qt::Orientations expandingDirections() const override;
@@ -90,7 +87,6 @@ private:
     std::vector<QLayoutItem*> visibleItems() const;
     static int itemHeight(QLayoutItem* item, int width);
 
-    std::vector<QLayoutItem*> m_items;
     int m_breakpoint;
 };
 

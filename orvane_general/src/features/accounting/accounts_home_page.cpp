@@ -131,10 +131,8 @@ QWidget* AccountsHomePage::hub()
          accountantHubTiles(canIn(preferences, permissions::kAccountingView),
                             canIn(preferences, permissions::kAccountingManage))) {
         auto* body = new QWidget;
-        auto* row = bareRow(body, 16);
-        row->addWidget(materialIconLabel(tile.icon, theme.scheme.primary, 28, body));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        const auto [row, texts] = leadingRow(
+            body, QMargins(), materialIconLabel(tile.icon, theme.scheme.primary, 28, body), {}, 16);
         auto* title = new QLabel(tile.title, body);
         title->setFont(theme.font(TextRole::titleMedium));
         texts->addWidget(title);
@@ -143,7 +141,6 @@ QWidget* AccountsHomePage::hub()
         subtitle->setProperty("orvaneTone", QStringLiteral("variant"));
         subtitle->setWordWrap(true);
         texts->addWidget(subtitle);
-        row->addLayout(texts, 1);
         // Forward in a right-to-left page points left.
         row->addWidget(materialIconLabel(QStringLiteral("chevron_left"),
                                          theme.scheme.onSurfaceVariant, 24, body));

@@ -248,12 +248,11 @@ QWidget* FiscalYearPage::history(const FiscalYearLoaded& loaded)
         first = false;
         auto* entry = new QWidget(body);
         entry->setObjectName(QStringLiteral("fiscal-year-history-%1").arg(year.id));
-        auto* row = bareRow(entry, 12);
-        row->addWidget(
-            materialIconLabel(QStringLiteral("lock"), theme.scheme.onSurfaceVariant, 20, entry), 0,
-            Qt::AlignTop);
-        auto* lines = new QVBoxLayout;
-        lines->setSpacing(2);
+        QVBoxLayout* lines = leadingRow(entry, QMargins(),
+                                        materialIconLabel(QStringLiteral("lock"),
+                                                          theme.scheme.onSurfaceVariant, 20, entry),
+                                        Qt::AlignTop)
+                                 .texts;
         lines->addWidget(text(year.label, TextRole::titleSmall, entry));
         lines->addWidget(text(formatJalaliLong(year.startDate.date()) + QStringLiteral(" تا ") +
                                   formatJalaliLong(year.endDate.date()),
@@ -262,7 +261,6 @@ QWidget* FiscalYearPage::history(const FiscalYearLoaded& loaded)
             lines->addWidget(text(QStringLiteral("بسته‌شده در ") +
                                       formatJalaliLong(year.closedAt->date()),
                                   TextRole::bodySmall, entry, true));
-        row->addLayout(lines, 1);
         column->addWidget(entry);
     }
     auto* card = new SoftCard(body);

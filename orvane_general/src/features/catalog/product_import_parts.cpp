@@ -6,9 +6,8 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/segment_buttons.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/stock_warning_color.h"
-#include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
 #include <QButtonGroup>
@@ -165,10 +164,8 @@ QWidget* importIssueTile(const ProductImportRowError& issue, QWidget* parent)
         color = stockWarningColor(theme);
     }
     auto* content = new QWidget;
-    auto* row = bareRow(content, 12);
-    row->addWidget(icon(iconName, color, 24, content), 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    QVBoxLayout* texts =
+        leadingRow(content, QMargins(), icon(iconName, color, 24, content), Qt::AlignTop).texts;
     QLabel* title = text(QStringLiteral("ردیف %1 — %2").arg(issue.row).arg(issue.field),
                          TextRole::bodyLarge, theme.scheme.onSurface, content);
     title->setObjectName(QStringLiteral("import-issue-title"));
@@ -176,7 +173,6 @@ QWidget* importIssueTile(const ProductImportRowError& issue, QWidget* parent)
     QLabel* message = text(issue.message, TextRole::bodyMedium, mutedColor(theme), content);
     message->setObjectName(QStringLiteral("import-issue-message"));
     texts->addWidget(message);
-    row->addLayout(texts, 1);
     auto* card = new SoftCard(content, parent);
     card->setPadding(QMargins(16, 12, 16, 12));
     card->setObjectName(import_keys::issueTile(issue));

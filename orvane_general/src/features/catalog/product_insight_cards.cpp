@@ -7,8 +7,7 @@
 #include "formatting/latin_digits.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
-#include "widgets/stock_warning_color.h"
-#include "widgets/success_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
 #include <QGuiApplication>
@@ -53,6 +52,16 @@ QVBoxLayout* cardColumn(QWidget* content)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    return column;
+}
+
+// The column of a card headed by its icon and title in `color`, with `trailing` at the header's
+// end.
+QVBoxLayout* headedCardColumn(QWidget* content, const QString& icon, const QString& title,
+                              const QColor& color, QWidget* trailing = nullptr)
+{
+    QVBoxLayout* column = cardColumn(content);
+    column->addWidget(insightCardHeader(icon, title, color, trailing, content));
     return column;
 }
 
@@ -146,9 +155,8 @@ public:
         auto* outer = new QVBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
         auto* content = new QWidget;
-        m_column = cardColumn(content);
         QWidget* toggle = insightToggle(choices, 0, [this](int index) { choose(index); });
-        m_column->addWidget(insightCardHeader(icon, title, color, toggle, content));
+        m_column = headedCardColumn(content, icon, title, color, toggle);
         outer->addWidget(insightCard(content, std::nullopt, this));
         choose(0);
     }
@@ -533,10 +541,8 @@ QWidget* mostProfitableCard(const ProductInsights& insights, const MoneyFormatte
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor success = successColor(theme);
     auto* content = new QWidget;
-    QVBoxLayout* column = cardColumn(content);
-    column->addWidget(insightCardHeader(QStringLiteral("savings"),
-                                        QStringLiteral("پرسودترین‌ها"), success,
-                                        nullptr, content));
+    QVBoxLayout* column = headedCardColumn(content, QStringLiteral("savings"),
+                                           QStringLiteral("پرسودترین‌ها"), success);
     const std::vector<ProductRankItem>& items = insights.mostProfitable;
     if (items.empty()) {
         column->addWidget(insightSentence(
@@ -571,10 +577,9 @@ QWidget* belowCostCard(const BelowCostSummary& belowCost, const MoneyFormatter& 
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor loss = lossColor(theme);
     auto* content = new QWidget;
-    QVBoxLayout* column = cardColumn(content);
-    column->addWidget(insightCardHeader(
-        QStringLiteral("trending_down"),
-        QStringLiteral("زیر قیمت تمام‌شده فروختی"), loss, nullptr, content));
+    QVBoxLayout* column =
+        headedCardColumn(content, QStringLiteral("trending_down"),
+                         QStringLiteral("زیر قیمت تمام‌شده فروختی"), loss);
     column->addWidget(insightSentence(
         QStringLiteral(
             "%1 کالا در این بازه کمتر از قیمت تمام‌شده‌شون فروش رفتن.")
@@ -599,9 +604,8 @@ QWidget* concentrationCard(const SalesConcentration& concentration, QWidget* par
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* content = new QWidget;
-    QVBoxLayout* column = cardColumn(content);
-    column->addWidget(insightCardHeader(QStringLiteral("donut_large"), QStringLiteral("تمرکز فروش"),
-                                        theme.scheme.primary, nullptr, content));
+    QVBoxLayout* column = headedCardColumn(content, QStringLiteral("donut_large"),
+                                           QStringLiteral("تمرکز فروش"), theme.scheme.primary);
     const qint64 n = concentration.productsCount;
     const double share =
         n > 0 ? 100.0 * static_cast<double>(concentration.a.count) / static_cast<double>(n) : 0;
@@ -650,10 +654,9 @@ QWidget* idleStockCard(const IdleStock& idle, const MoneyFormatter& money, OpenP
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor warning = stockWarningColor(theme);
     auto* content = new QWidget;
-    QVBoxLayout* column = cardColumn(content);
-    column->addWidget(insightCardHeader(QStringLiteral("bedtime"),
-                                        QStringLiteral("سرمایه‌ی خوابیده"), warning,
-                                        nullptr, content));
+    QVBoxLayout* column =
+        headedCardColumn(content, QStringLiteral("bedtime"),
+                         QStringLiteral("سرمایه‌ی خوابیده"), warning);
     column->addWidget(insightSentence(
         QStringLiteral("%1 کالا به ارزش %2 بیش از %3 روزه نه فروخته شده نه خریده شده.")
             .arg(faCount(idle.count), faMoney(money, idle.value), faCount(idle.days)),

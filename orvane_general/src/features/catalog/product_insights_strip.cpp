@@ -7,8 +7,8 @@
 #include "preferences/user_preferences_controller.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/stock_warning_color.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>

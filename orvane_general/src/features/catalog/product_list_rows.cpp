@@ -56,47 +56,47 @@ QString ProductRowDelegate::typeLabel(ProductType type)
     return text.isEmpty() ? QStringLiteral("نامشخص") : text;
 }
 
-ProductRowsModel* ProductRowDelegate::makeModel(QObject* parent)
+ProductRowDelegate::Model* ProductRowDelegate::makeModel(QObject* parent)
 {
-    return new ProductRowsModel(
-        [](const Product& product) { return ProductListPage::rowKey(product.id); },
-        [](const Product& product, int role) -> QVariant {
-            switch (role) {
-            case Qt::DisplayRole:
-                return product.name;
-            case Qt::AccessibleTextRole: {
-                QStringList said{product.name, productSubtitle(product).mid(1)};
-                if (!product.isActive)
-                    said << inactivePillText();
-                if (const auto look = stockBadgeLook(product, currentOrvaneTheme()))
-                    said << look->text;
-                return said.join(QStringLiteral("، "));
-            }
-            case PagedListView::kPartKeysRole: {
-                QStringList keys{ProductListPage::editKey(product.id),
-                                 ProductListPage::actionsKey(product.id)};
-                if (!product.isActive)
-                    keys << ProductListPage::inactiveKey(product.id);
-                if (product.trackStock)
-                    keys << stockBadgeKey(product.id);
-                return keys;
-            }
-            case kSubtitleRole:
-                return productSubtitle(product);
-            case kStockBadgeTextRole:
-            case kStockBadgeColorRole: {
-                const auto look = stockBadgeLook(product, currentOrvaneTheme());
-                if (!look)
-                    return {};
-                return role == kStockBadgeTextRole ? QVariant(look->text) : QVariant(look->color);
-            }
-            case kPriceRole:
-                return product.salePrice;
-            default:
-                return {};
-            }
-        },
-        parent);
+    return new Model([](const Product& product) { return ProductListPage::rowKey(product.id); },
+                     [](const Product& product, int role) -> QVariant {
+                         switch (role) {
+                         case Qt::DisplayRole:
+                             return product.name;
+                         case Qt::AccessibleTextRole: {
+                             QStringList said{product.name, productSubtitle(product).mid(1)};
+                             if (!product.isActive)
+                                 said << inactivePillText();
+                             if (const auto look = stockBadgeLook(product, currentOrvaneTheme()))
+                                 said << look->text;
+                             return said.join(QStringLiteral("، "));
+                         }
+                         case PagedListView::kPartKeysRole: {
+                             QStringList keys{ProductListPage::editKey(product.id),
+                                              ProductListPage::actionsKey(product.id)};
+                             if (!product.isActive)
+                                 keys << ProductListPage::inactiveKey(product.id);
+                             if (product.trackStock)
+                                 keys << stockBadgeKey(product.id);
+                             return keys;
+                         }
+                         case kSubtitleRole:
+                             return productSubtitle(product);
+                         case kStockBadgeTextRole:
+                         case kStockBadgeColorRole: {
+                             const auto look = stockBadgeLook(product, currentOrvaneTheme());
+                             if (!look)
+                                 return {};
+                             return role == kStockBadgeTextRole ? QVariant(look->text)
+                                                                : QVariant(look->color);
+                         }
+                         case kPriceRole:
+                             return product.salePrice;
+                         default:
+                             return {};
+                         }
+                     },
+                     parent);
 }
 
 const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
@@ -132,7 +132,7 @@ const std::vector<RowColumn>& productColumns()
 
 } // namespace
 
-ProductRowDelegate::ProductRowDelegate(const ProductRowsModel& rows, QObject* parent)
+ProductRowDelegate::ProductRowDelegate(const Model& rows, QObject* parent)
     : RecordsRowDelegate(rows, parent, productColumns(), kActionsButton)
 {
 }

@@ -11,8 +11,6 @@
 
 namespace orvane {
 
-using ProductRowsModel = PagedRowsModel<Product>;
-
 class ProductRowDelegate final : public RecordsRowDelegate<Product>
 {
     Q_OBJECT
@@ -29,9 +27,9 @@ public:
     // "کالا", "خدمت" or "نامشخص".
     static QString typeLabel(ProductType type);
     // The model of the list's rows, keyed "product-row-<id>".
-    static ProductRowsModel* makeModel(QObject* parent);
+    static Model* makeModel(QObject* parent);
 
-    ProductRowDelegate(const ProductRowsModel& rows, QObject* parent = nullptr);
+    ProductRowDelegate(const Model& rows, QObject* parent = nullptr);
 
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,

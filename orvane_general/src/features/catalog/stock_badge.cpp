@@ -1,7 +1,7 @@
 #include "features/catalog/stock_badge.h"
 
 #include "catalog/stock_text.h"
-#include "widgets/stock_warning_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>

@@ -8,7 +8,7 @@
 #include "formatting/quantity_format.h"
 #include "widgets/kit/paged_sheet.h"
 #include "widgets/kit/sheet_rows.h"
-#include "widgets/success_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
 #include <QVBoxLayout>

@@ -8,8 +8,7 @@
 #include "widgets/charts/orvane_chart_frame.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/bare_layout.h"
-#include "widgets/stock_warning_color.h"
-#include "widgets/success_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>

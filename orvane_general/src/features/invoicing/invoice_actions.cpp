@@ -232,68 +232,71 @@ EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QStri
     connect(m_number, &QLineEdit::returnPressed, m_confirm, &QPushButton::click);
 }
 
-QCoro::Task<std::optional<QString>> confirmCancelInvoice(QWidget* anchor, Invoice invoice)
+namespace {
+
+// Opens `Dialog` about `invoice` at the width of the invoice's questions.
+template<typename Dialog>
+QCoro::Task<std::optional<QString>> askAboutInvoice(QWidget* anchor, Invoice invoice)
 {
     DialogOptions options;
     options.maxWidth = kInvoiceDialogWidth;
     co_return co_await showDialog<QString>(
         anchor,
         [invoice = std::move(invoice)](ModalCloser<QString> closer) -> QWidget* {
-            return new CancelInvoiceDialog(invoice, std::move(closer));
+            return new Dialog(invoice, std::move(closer));
         },
         options);
+}
+
+// Asks through `Dialog`; given an answer, takes `step` with it, reloads the invoice lists and says
+// `done`. A refusal is shown in a snack bar instead; other failures reach the caller.
+template<typename Dialog>
+QCoro::Task<bool> invoiceStepFlow(QWidget* anchor, ProviderContainer& container, Invoice invoice,
+                                  QCoro::Task<> (InvoiceListController::*step)(qint64, QString),
+                                  QString done)
+{
+    // Taken first: the screen that asked may be gone by the time the answer comes.
+    const QPointer<SnackBarHost> host = SnackBarHost::of(anchor);
+    const std::optional<QString> answer =
+        co_await guarded(anchor, askAboutInvoice<Dialog>(anchor, invoice));
+    if (!answer)
+        co_return false;
+    const QObject* owner = host ? static_cast<const QObject*>(host.data()) : anchor;
+    try {
+        co_await guarded(owner, (invoiceListToWriteTo(container).*step)(invoice.id, *answer));
+    } catch (const InvoicingException& refused) {
+        showInvoiceSnack(host, SnackBar{refused.message()});
+        co_return false;
+    }
+    reloadInvoiceLists(container);
+    showInvoiceSnack(host, SnackBar{std::move(done), {}, kInvoiceDoneDuration});
+    co_return true;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> confirmCancelInvoice(QWidget* anchor, Invoice invoice)
+{
+    return askAboutInvoice<CancelInvoiceDialog>(anchor, std::move(invoice));
 }
 
 QCoro::Task<std::optional<QString>> confirmEraseInvoice(QWidget* anchor, Invoice invoice)
 {
-    DialogOptions options;
-    options.maxWidth = kInvoiceDialogWidth;
-    co_return co_await showDialog<QString>(
-        anchor,
-        [invoice = std::move(invoice)](ModalCloser<QString> closer) -> QWidget* {
-            return new EraseInvoiceDialog(invoice, std::move(closer));
-        },
-        options);
+    return askAboutInvoice<EraseInvoiceDialog>(anchor, std::move(invoice));
 }
 
 QCoro::Task<bool> cancelInvoiceFlow(QWidget* anchor, ProviderContainer& container, Invoice invoice)
 {
-    // Taken first: the screen that asked may be gone by the time the answer comes.
-    const QPointer<SnackBarHost> host = SnackBarHost::of(anchor);
-    const std::optional<QString> reason =
-        co_await guarded(anchor, confirmCancelInvoice(anchor, invoice));
-    if (!reason)
-        co_return false;
-    const QObject* owner = host ? static_cast<const QObject*>(host.data()) : anchor;
-    try {
-        co_await guarded(owner, invoiceListToWriteTo(container).cancelInvoice(invoice.id, *reason));
-    } catch (const InvoicingException& refused) {
-        showInvoiceSnack(host, SnackBar{refused.message()});
-        co_return false;
-    }
-    reloadInvoiceLists(container);
-    showInvoiceSnack(host, SnackBar{QStringLiteral("فاکتور باطل شد."), {}, kInvoiceDoneDuration});
-    co_return true;
+    return invoiceStepFlow<CancelInvoiceDialog>(anchor, container, std::move(invoice),
+                                                &InvoiceListController::cancelInvoice,
+                                                QStringLiteral("فاکتور باطل شد."));
 }
 
 QCoro::Task<bool> eraseInvoiceFlow(QWidget* anchor, ProviderContainer& container, Invoice invoice)
 {
-    const QPointer<SnackBarHost> host = SnackBarHost::of(anchor);
-    const std::optional<QString> typed =
-        co_await guarded(anchor, confirmEraseInvoice(anchor, invoice));
-    if (!typed)
-        co_return false;
-    const QObject* owner = host ? static_cast<const QObject*>(host.data()) : anchor;
-    try {
-        co_await guarded(owner, invoiceListToWriteTo(container).eraseInvoice(invoice.id, *typed));
-    } catch (const InvoicingException& refused) {
-        showInvoiceSnack(host, SnackBar{refused.message()});
-        co_return false;
-    }
-    reloadInvoiceLists(container);
-    showInvoiceSnack(
-        host, SnackBar{QStringLiteral("فاکتور برای همیشه حذف شد."), {}, kInvoiceDoneDuration});
-    co_return true;
+    return invoiceStepFlow<EraseInvoiceDialog>(anchor, container, std::move(invoice),
+                                               &InvoiceListController::eraseInvoice,
+                                               QStringLiteral("فاکتور برای همیشه حذف شد."));
 }
 
 } // namespace orvane

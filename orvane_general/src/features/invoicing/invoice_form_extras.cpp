@@ -61,9 +61,10 @@ InvoiceFormExtra::InvoiceFormExtra(InvoiceFormController& form, const QString& a
     connect(m_add, &QPushButton::clicked, this, [this] { open(true); });
 }
 
-void InvoiceFormExtra::setBody(QWidget* body)
+void InvoiceFormExtra::setBody(QWidget* body, QWidget* focusTarget)
 {
     m_body = body;
+    m_focusTarget = focusTarget;
     layout()->addWidget(body);
 }
 
@@ -73,10 +74,8 @@ void InvoiceFormExtra::open(bool focus)
         m_open = true;
         refresh();
     }
-    if (focus) {
-        if (QWidget* target = focusTarget())
-            target->setFocus(Qt::OtherFocusReason);
-    }
+    if (focus && m_focusTarget)
+        m_focusTarget->setFocus(Qt::OtherFocusReason);
 }
 
 void InvoiceFormExtra::showOpen(bool hasValue)
@@ -118,7 +117,7 @@ InvoiceDiscountSection::InvoiceDiscountSection(InvoiceFormController& form, Mone
         },
         body);
     column->addWidget(m_field);
-    setBody(body);
+    setBody(body, m_field->textField());
     refresh();
 }
 
@@ -149,11 +148,6 @@ void InvoiceDiscountSection::refresh()
     m_field->setConfig(std::move(config));
 }
 
-QWidget* InvoiceDiscountSection::focusTarget() const
-{
-    return m_field->textField();
-}
-
 // ---- InvoiceNoteSection ----
 
 InvoiceNoteSection::InvoiceNoteSection(InvoiceFormController& form, QWidget* parent)
@@ -172,7 +166,7 @@ InvoiceNoteSection::InvoiceNoteSection(InvoiceFormController& form, QWidget* par
     m_field->setFixedHeight(96);
     column->addWidget(m_field);
     connect(m_field, &QPlainTextEdit::textChanged, this, &InvoiceNoteSection::edited);
-    setBody(body);
+    setBody(body, m_field);
     refresh();
 }
 
@@ -205,11 +199,6 @@ void InvoiceNoteSection::refresh()
     }
 }
 
-QWidget* InvoiceNoteSection::focusTarget() const
-{
-    return m_field;
-}
-
 // ---- VendorNumberSection ----
 
 VendorNumberSection::VendorNumberSection(InvoiceFormController& form, QWidget* parent)
@@ -232,7 +221,7 @@ VendorNumberSection::VendorNumberSection(InvoiceFormController& form, QWidget* p
                    TextRole::bodySmall, Ink::muted, body));
     connect(m_field, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_form.setVendorInvoiceNumber(text); });
-    setBody(body);
+    setBody(body, m_field);
     refresh();
 }
 
@@ -243,11 +232,6 @@ void VendorNumberSection::refresh()
     showOpen(!state.vendorInvoiceNumber.isEmpty());
     if (m_field->text() != state.vendorInvoiceNumber)
         m_field->setText(state.vendorInvoiceNumber);
-}
-
-QWidget* VendorNumberSection::focusTarget() const
-{
-    return m_field;
 }
 
 // ---- InvoiceFormSwitch ----

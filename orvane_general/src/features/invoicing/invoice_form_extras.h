@@ -40,11 +40,11 @@ protected:
     InvoiceFormExtra(InvoiceFormController& form, const QString& addText, const QString& addKey,
                      const QString& addIcon, QWidget* parent);
 
-    // The part's content, shown instead of the add button.
-    void setBody(QWidget* body);
+    // The part's content, shown instead of the add button, and its field that takes the focus
+    // when the part is opened by its button.
+    void setBody(QWidget* body, QWidget* focusTarget);
     // Shows the body when opened or when `hasValue`, else the add button.
     void showOpen(bool hasValue);
-    virtual QWidget* focusTarget() const = 0;
 
     InvoiceFormController& m_form;
 
@@ -52,6 +52,7 @@ private:
     bool m_open = false;
     QPushButton* m_add = nullptr;
     QWidget* m_body = nullptr;
+    QWidget* m_focusTarget = nullptr;
 };
 
 // The invoice discount: shown on any form with at least one line.
@@ -70,9 +71,6 @@ public:
     void setMoney(MoneyFormatter money);
     void refresh() override;
     DiscountField* field() const { return m_field; }
-
-protected:
-    QWidget* focusTarget() const override;
 
 private:
     MoneyFormatter m_money;
@@ -94,9 +92,6 @@ public:
     void refresh() override;
     QPlainTextEdit* field() const { return m_field; }
 
-protected:
-    QWidget* focusTarget() const override;
-
 private:
     void edited();
 
@@ -117,9 +112,6 @@ public:
 
     void refresh() override;
     QLineEdit* field() const { return m_field; }
-
-protected:
-    QWidget* focusTarget() const override;
 
 private:
     QLineEdit* m_field = nullptr;

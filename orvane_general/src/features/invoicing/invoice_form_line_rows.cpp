@@ -12,7 +12,7 @@
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/column_box.h"
 #include "widgets/material_icons.h"
-#include "widgets/stock_warning_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 

@@ -740,14 +740,9 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
         const QString caption = supplier ? QStringLiteral("انتخاب تأمین‌کننده")
                                          : QStringLiteral("انتخاب طرف حساب");
         tile->setAccessibleName(caption);
-        auto* row = new QHBoxLayout(tile);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(12);
-        auto* icon =
-            materialIconLabel(QStringLiteral("person_add_alt"), theme.scheme.primary, 24, tile);
-        row->addWidget(icon);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        const auto [row, texts] = leadingRow(
+            tile, QMargins(12, 10, 12, 10),
+            materialIconLabel(QStringLiteral("person_add_alt"), theme.scheme.primary, 24, tile));
         auto* title = new QLabel(caption, tile);
         title->setFont(theme.font(TextRole::titleSmall));
         texts->addWidget(title);
@@ -759,7 +754,6 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
                       "مشتری یا تأمین‌کننده این فاکتور را انتخاب "
                       "کنید"),
             tile));
-        row->addLayout(texts, 1);
         auto* chevron = materialIconLabel(QStringLiteral("chevron_left"),
                                           theme.scheme.onSurfaceVariant, 24, tile);
         row->addWidget(chevron);
@@ -770,14 +764,10 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
 
     auto* block = new QWidget(m_partySlot);
     block->setObjectName(kSelectedPartyKey);
-    auto* row = new QHBoxLayout(block);
-    row->setContentsMargins(4, 4, 4, 4);
-    row->setSpacing(12);
-    auto* icon =
-        materialIconLabel(QStringLiteral("person_outline"), theme.scheme.primary, 24, block);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    const auto [row, texts] = leadingRow(
+        block, QMargins(4, 4, 4, 4),
+        materialIconLabel(QStringLiteral("person_outline"), theme.scheme.primary, 24, block),
+        Qt::AlignTop);
     texts->addWidget(formMutedLabel(
         supplier ? QStringLiteral("تأمین‌کننده") : QStringLiteral("طرف حساب"), block));
     auto* name = new QLabel(form.party->name, block);
@@ -808,7 +798,6 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
         flow->addWidget(amount);
         texts->addWidget(line);
     }
-    row->addLayout(texts, 1);
     if (lock != 0) {
         auto* locked = new QLabel(block);
         locked->setObjectName(kPartyLockedKey);

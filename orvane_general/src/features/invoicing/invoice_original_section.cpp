@@ -6,6 +6,7 @@
 #include "invoicing/invoicing_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -48,15 +49,10 @@ InvoiceOriginalSection::InvoiceOriginalSection(ProviderContainer& container,
 {
     setObjectName(kKey);
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 8, 10);
-    row->setSpacing(12);
-    auto* icon =
-        materialIconLabel(QStringLiteral("assignment_return"), theme.scheme.primary, 24, this);
-    row->addWidget(icon, 0, Qt::AlignTop);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    const auto [row, texts] = leadingRow(
+        this, QMargins(12, 10, 8, 10),
+        materialIconLabel(QStringLiteral("assignment_return"), theme.scheme.primary, 24, this),
+        Qt::AlignTop);
     m_title = new QLabel(this);
     m_title->setObjectName(kTitleKey);
     m_title->setTextFormat(Qt::PlainText);
@@ -70,7 +66,6 @@ InvoiceOriginalSection::InvoiceOriginalSection(ProviderContainer& container,
     m_explanation->setFont(theme.font(TextRole::bodySmall));
     m_explanation->setProperty("orvaneTone", QStringLiteral("variant"));
     texts->addWidget(m_explanation);
-    row->addLayout(texts, 1);
 
     if (pickable) {
         m_pick = new QPushButton(this);

@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace orvane {
@@ -188,17 +189,62 @@ struct AttachedCheque
     qint64 amount = 0;
 };
 
+// A sheet or dialog of the card that sends one request of the controller while it stays open,
+// with the key its opening made, so a repeat after a lost answer is not a second change. A
+// refusal says why on its error line; any other failure leaves it as it was.
+template<typename Answer> class PaymentRequestView : public QWidget
+{
+protected:
+    PaymentRequestView(InvoicePaymentsController* controller, ModalCloser<Answer> closer)
+        : m_controller(controller), m_closer(std::move(closer)), m_key(newIdempotencyKey())
+    {
+    }
+
+    virtual void setBusy(bool busy) = 0;
+
+    // Busy while `request` runs; closes with what `answer` makes of its result, or dismissed when
+    // the controller is gone.
+    template<typename Refusal, typename Request, typename MakeAnswer>
+    QCoro::Task<> send(Request request, MakeAnswer answer)
+    {
+        if (!m_controller) {
+            m_closer.dismiss();
+            co_return;
+        }
+        setBusy(true);
+        setErrorText(m_error, QString());
+        std::exception_ptr failure;
+        try {
+            if constexpr (std::is_void_v<typename decltype(request(*m_controller))::value_type>) {
+                co_await guarded(this, request(*m_controller));
+                m_closer.close(answer());
+            } else {
+                m_closer.close(answer(co_await guarded(this, request(*m_controller))));
+            }
+            co_return;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        setBusy(false);
+        setErrorText(m_error, failureMessage<Refusal>(failure, QString()));
+    }
+
+    QPointer<InvoicePaymentsController> m_controller;
+    ModalCloser<Answer> m_closer;
+    QString m_key;
+    QLabel* m_error = nullptr;
+};
+
 // The sheet of the party's cheques. A tap attaches the cheque while the sheet stays open: a
 // refusal shows here and the user may tap again, with the key this opening made, so a repeat
 // after a lost answer is not a second attach.
-class AttachChequeSheet : public QWidget
+class AttachChequeSheet : public PaymentRequestView<AttachedCheque>
 {
 public:
     AttachChequeSheet(InvoicePaymentsController* controller, Invoice invoice,
                       std::vector<Cheque> cheques, MoneyFormatter money,
                       ModalCloser<AttachedCheque> closer)
-        : m_controller(controller), m_invoice(std::move(invoice)), m_closer(std::move(closer)),
-          m_key(newIdempotencyKey())
+        : PaymentRequestView(controller, std::move(closer)), m_invoice(std::move(invoice))
     {
         const OrvaneTheme& theme = currentOrvaneTheme();
         auto* column = new QVBoxLayout(this);
@@ -257,52 +303,37 @@ private:
     {
         if (m_busy)
             co_return;
-        if (!m_controller) {
-            m_closer.dismiss();
-            co_return;
-        }
-        setBusy(true);
-        setErrorText(m_error, QString());
-        std::exception_ptr failure;
-        try {
-            const qint64 amount =
-                co_await guarded(this, m_controller->attachCheque(m_invoice, cheque, m_key));
-            m_closer.close(AttachedCheque{std::move(cheque), amount});
-            co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        setBusy(false);
-        // A refusal says why in the dialog; any other failure leaves it as it was.
-        setErrorText(m_error, failureMessage<TreasuryException>(failure, QString()));
+        co_await send<TreasuryException>(
+            [&](InvoicePaymentsController& controller) {
+                return controller.attachCheque(m_invoice, cheque, m_key);
+            },
+            [&](qint64 amount) {
+                return AttachedCheque{std::move(cheque), amount};
+            });
     }
 
-    void setBusy(bool busy)
+    void setBusy(bool busy) override
     {
         m_busy = busy;
         for (PickerOptionRow* row : m_rows)
             row->setEnabled(!busy);
     }
 
-    QPointer<InvoicePaymentsController> m_controller;
     Invoice m_invoice;
-    ModalCloser<AttachedCheque> m_closer;
-    QString m_key;
     std::vector<PickerOptionRow*> m_rows;
-    QLabel* m_error = nullptr;
     bool m_busy = false;
 };
 
 // Asks before a payment goes or a cheque comes off. The removal runs with the dialog open, so a
 // refusal shows in it and "confirm" may be pressed again with the key this opening made.
-class RemovePaymentDialog : public QWidget
+class RemovePaymentDialog : public PaymentRequestView<bool>
 {
 public:
     RemovePaymentDialog(InvoicePaymentsController* controller, qint64 invoiceId,
                         InvoicePaymentEntry entry, const MoneyFormatter& money,
                         ModalCloser<bool> closer)
-        : m_controller(controller), m_invoiceId(invoiceId), m_entryId(entry.id),
-          m_closer(std::move(closer)), m_key(newIdempotencyKey())
+        : PaymentRequestView(controller, std::move(closer)), m_invoiceId(invoiceId),
+          m_entryId(entry.id)
     {
         const OrvaneTheme& theme = currentOrvaneTheme();
         const bool cheque = isChequeEntry(entry);
@@ -346,36 +377,21 @@ public:
 private:
     QCoro::Task<> confirm()
     {
-        if (!m_controller) {
-            m_closer.dismiss();
-            co_return;
-        }
-        setBusy(true);
-        setErrorText(m_error, QString());
-        std::exception_ptr failure;
-        try {
-            co_await guarded(this, m_controller->removePayment(m_invoiceId, m_entryId, m_key));
-            m_closer.close(true);
-            co_return;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        setBusy(false);
-        setErrorText(m_error, failureMessage<InvoicingException>(failure, QString()));
+        return send<InvoicingException>(
+            [this](InvoicePaymentsController& controller) {
+                return controller.removePayment(m_invoiceId, m_entryId, m_key);
+            },
+            [] { return true; });
     }
 
-    void setBusy(bool busy)
+    void setBusy(bool busy) override
     {
         m_cancel->setEnabled(!busy);
         m_confirm->setEnabled(!busy);
     }
 
-    QPointer<InvoicePaymentsController> m_controller;
     qint64 m_invoiceId;
     qint64 m_entryId;
-    ModalCloser<bool> m_closer;
-    QString m_key;
-    QLabel* m_error = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_confirm = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "widgets/invoice_status_badge.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/column_box.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
@@ -188,14 +189,9 @@ QWidget* InvoiceReturnsCard::row(const InvoiceReturnRef& ref)
     row->setObjectName(rowKey(ref.id));
     const QString title = rowTitle(m_returnsType, ref.number);
     row->setAccessibleName(title);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(12);
-    layout->addWidget(
+    const auto [layout, texts] = leadingRow(
+        row, QMargins(8, 6, 8, 6),
         materialIconLabel(QStringLiteral("undo"), theme.scheme.onSurfaceVariant, 20, row));
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
     auto* titleLabel = startAligned(new QLabel(title, row));
     titleLabel->setObjectName(QStringLiteral("invoice-return-title"));
     texts->addWidget(titleLabel);
@@ -207,7 +203,6 @@ QWidget* InvoiceReturnsCard::row(const InvoiceReturnRef& ref)
     under->addWidget(new InvoiceStatusBadge(ref.status, row));
     under->addStretch(1);
     texts->addLayout(under);
-    layout->addLayout(texts, 1);
 
     auto* total = new MoneyText(ref.total, row);
     total->setObjectName(QStringLiteral("invoice-return-total"));

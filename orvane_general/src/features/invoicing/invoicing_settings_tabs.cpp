@@ -15,6 +15,7 @@
 #include "preferences/user_preferences_controller.h"
 #include "widgets/form_parts.h"
 #include "widgets/go_to_accounting_view_button.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/column_box.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
@@ -150,17 +151,11 @@ SoftCard* settingsLinkTile(ProviderContainer& container, const QString& key, con
                            QWidget* parent)
 {
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* leading = materialIconLabel(icon, theme.scheme.primary, 24, body);
-    row->addWidget(leading);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    const auto [row, texts] =
+        leadingRow(body, QMargins(), materialIconLabel(icon, theme.scheme.primary, 24, body));
     texts->addWidget(new QLabel(title, body));
     texts->addWidget(settingsMutedText(subtitle, body));
-    row->addLayout(texts, 1);
     auto* chevron =
         materialIconLabel(QStringLiteral("chevron_left"), theme.scheme.onSurfaceVariant, 20, body);
     row->addWidget(chevron);

@@ -32,13 +32,10 @@ ViewChoiceCard::ViewChoiceCard(AppView view, QWidget* parent)
 {
     setObjectName(ViewChoiceCards::cardKey(view));
     auto* content = new QWidget;
-    QHBoxLayout* row = bareRow(content, int(orvaneTokens().spaceLg));
     m_icon = new QLabel(content);
     m_icon->setFixedSize(kChoiceIconSize, kChoiceIconSize);
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    const auto [row, texts] =
+        leadingRow(content, QMargins(), m_icon, Qt::AlignVCenter, int(orvaneTokens().spaceLg));
     auto* label = new QLabel(appViewLabel(view), content);
     label->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
     texts->addWidget(label);
@@ -49,7 +46,6 @@ ViewChoiceCard::ViewChoiceCard(AppView view, QWidget* parent)
     // Takes the width the row leaves it and wraps there, rather than asking for its own.
     description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(description);
-    row->addLayout(texts, 1);
 
     m_mark = new QLabel(content);
     m_mark->setFixedSize(kMarkSize, kMarkSize);

@@ -21,9 +21,8 @@
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/router_entry.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/stock_warning_color.h"
-#include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>

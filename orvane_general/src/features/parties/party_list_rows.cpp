@@ -133,44 +133,44 @@ QString PartyRowDelegate::typeIcon(PartyType type, bool outlined)
     return outlined ? QStringLiteral("help_outline") : QStringLiteral("question_mark");
 }
 
-PartyRowsModel* PartyRowDelegate::makeModel(QObject* parent)
+PartyRowDelegate::Model* PartyRowDelegate::makeModel(QObject* parent)
 {
-    return new PartyRowsModel([](const Party& party) { return PartyListPage::rowKey(party.id); },
-                              [](const Party& party, int role) -> QVariant {
-                                  switch (role) {
-                                  case Qt::DisplayRole:
-                                      return party.name;
-                                  case Qt::AccessibleTextRole: {
-                                      QStringList said{party.name, partyTypeLabel(party.type)};
-                                      if (const QString phone = phoneOf(party); !phone.isEmpty())
-                                          said << phone;
-                                      if (!party.isActive)
-                                          said << inactivePillText();
-                                      return said.join(QStringLiteral("، "));
-                                  }
-                                  case PagedListView::kPartKeysRole: {
-                                      QStringList keys{PartyListPage::editKey(party.id),
-                                                       PartyListPage::deleteKey(party.id)};
-                                      if (party.outstandingBalance)
-                                          keys << PartyListPage::balanceKey(party.id);
-                                      if (!party.isActive)
-                                          keys << PartyListPage::inactiveKey(party.id);
-                                      return keys;
-                                  }
-                                  case kSubtitleRole:
-                                      return partySubtitle(party);
-                                  case kBalanceRole:
-                                      if (party.outstandingBalance)
-                                          return *party.outstandingBalance;
-                                      return {};
-                                  default:
-                                      return {};
-                                  }
-                              },
-                              parent);
+    return new Model([](const Party& party) { return PartyListPage::rowKey(party.id); },
+                     [](const Party& party, int role) -> QVariant {
+                         switch (role) {
+                         case Qt::DisplayRole:
+                             return party.name;
+                         case Qt::AccessibleTextRole: {
+                             QStringList said{party.name, partyTypeLabel(party.type)};
+                             if (const QString phone = phoneOf(party); !phone.isEmpty())
+                                 said << phone;
+                             if (!party.isActive)
+                                 said << inactivePillText();
+                             return said.join(QStringLiteral("، "));
+                         }
+                         case PagedListView::kPartKeysRole: {
+                             QStringList keys{PartyListPage::editKey(party.id),
+                                              PartyListPage::deleteKey(party.id)};
+                             if (party.outstandingBalance)
+                                 keys << PartyListPage::balanceKey(party.id);
+                             if (!party.isActive)
+                                 keys << PartyListPage::inactiveKey(party.id);
+                             return keys;
+                         }
+                         case kSubtitleRole:
+                             return partySubtitle(party);
+                         case kBalanceRole:
+                             if (party.outstandingBalance)
+                                 return *party.outstandingBalance;
+                             return {};
+                         default:
+                             return {};
+                         }
+                     },
+                     parent);
 }
 
-PartyRowDelegate::PartyRowDelegate(const PartyRowsModel& rows, QObject* parent)
+PartyRowDelegate::PartyRowDelegate(const Model& rows, QObject* parent)
     : RecordsRowDelegate(rows, parent, partyColumns(), kMenuButton)
 {
 }

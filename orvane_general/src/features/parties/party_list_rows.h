@@ -10,8 +10,6 @@
 
 namespace orvane {
 
-using PartyRowsModel = PagedRowsModel<Party>;
-
 class PartyRowDelegate final : public RecordsRowDelegate<Party>
 {
     Q_OBJECT
@@ -24,9 +22,9 @@ public:
     // The type's icon: the row's avatar, or the outlined one of the party's own page.
     static QString typeIcon(PartyType type, bool outlined = false);
     // The row's keys: "party-row-<id>", and its parts' (PagedListView::kPartKeysRole).
-    static PartyRowsModel* makeModel(QObject* parent);
+    static Model* makeModel(QObject* parent);
 
-    explicit PartyRowDelegate(const PartyRowsModel& rows, QObject* parent = nullptr);
+    explicit PartyRowDelegate(const Model& rows, QObject* parent = nullptr);
 
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,

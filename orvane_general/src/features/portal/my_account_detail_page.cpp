@@ -25,8 +25,8 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>

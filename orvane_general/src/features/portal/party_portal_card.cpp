@@ -23,8 +23,8 @@
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/router_entry.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
 #include <QApplication>

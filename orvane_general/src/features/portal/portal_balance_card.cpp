@@ -3,7 +3,7 @@
 #include "formatting/money_format.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/bare_layout.h"
-#include "widgets/success_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
 #include <QGuiApplication>

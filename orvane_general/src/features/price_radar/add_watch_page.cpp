@@ -33,8 +33,8 @@
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/segment_buttons.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/success_color.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 

@@ -25,8 +25,8 @@
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/row_columns.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
@@ -424,7 +424,7 @@ void PriceRadarPage::addWatches(QVBoxLayout* column)
     list->setAccessibleName(QStringLiteral("پایش‌ها"));
     ProviderContainer* scope = &m_container;
     const auto money = [scope] { return scope->read(moneyFormatterProvider); };
-    WatchRowsModel* rows = WatchRowDelegate::makeModel(money, list);
+    auto* rows = WatchRowDelegate::makeModel(money, list);
     list->setModel(rows);
     list->setItemDelegate(new WatchRowDelegate(*rows, money, list));
     list->setFitsRows(true);

@@ -19,8 +19,8 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/success_color.h"
 #include "widgets/switch_row.h"
 #include "widgets/theme_application.h"
 

@@ -5,9 +5,10 @@
 #include "theme/orvane_theme.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/page_text.h"
+#include "widgets/kit/pill_style.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
@@ -80,14 +81,8 @@ MarketGapPill::MarketGapPill(double gap, QWidget* parent) : QLabel(marketGapLabe
 {
     setObjectName(QStringLiteral("radar-gap-pill"));
     m_color = gapColor(gap);
-    QFont font = currentOrvaneTheme().font(TextRole::labelMedium);
-    font.setWeight(QFont::DemiBold);
-    setFont(font);
-    QColor fill = m_color;
-    fill.setAlphaF(0.12);
-    setStyleSheet(QStringLiteral("QLabel#radar-gap-pill { color: %1; background: %2; "
-                                 "border-radius: 10px; padding: 2px 10px; }")
-                      .arg(m_color.name(QColor::HexArgb), fill.name(QColor::HexArgb)));
+    setFont(pillFont());
+    setStyleSheet(pillStyleSheet(m_color, 0.12, 2));
 }
 
 QColor radarWarningColor()

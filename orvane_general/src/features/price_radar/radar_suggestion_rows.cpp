@@ -12,7 +12,7 @@
 #include "price_radar/radar_labels.h"
 #include "widgets/catalog_question.h"
 #include "widgets/money_formatter_scope.h"
-#include "widgets/success_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 #include "widgets/theme_cached.h"
 

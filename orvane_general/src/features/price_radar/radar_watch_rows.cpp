@@ -143,48 +143,49 @@ QString WatchRowDelegate::detailsText(const PriceWatch& watch, const MoneyFormat
     return details;
 }
 
-WatchRowsModel* WatchRowDelegate::makeModel(std::function<MoneyFormatter()> money, QObject* parent)
+WatchRowDelegate::Model* WatchRowDelegate::makeModel(std::function<MoneyFormatter()> money,
+                                                     QObject* parent)
 {
-    return new WatchRowsModel(
-        [](const PriceWatch& watch) { return key(watch.id); },
-        [money = std::move(money)](const PriceWatch& watch, int role) -> QVariant {
-            switch (role) {
-            case Qt::DisplayRole:
-            case Qt::AccessibleTextRole:
-                return watch.productName;
-            case Qt::ToolTipRole:
-                if (watch.pendingSuggestion)
-                    return kHasSuggestionText;
-                return {};
-            case kDetailsRole:
-                return detailsText(watch, money());
-            case kStatusRole:
-                return label(watch.status);
-            case kGapRole:
-                return watch.gapPercent ? marketGapLabel(*watch.gapPercent) : QString();
-            case kPriceRole:
-                return watch.lastPrice ? money().formatWithUnit(*watch.lastPrice)
-                                       : QStringLiteral("—");
-            case kRouteRole:
-                return routes::kPriceRadar + QStringLiteral("/") + watch.id;
-            case PagedListView::kPartKeysRole: {
-                QStringList keys{kDetailsKey,
-                                 QStringLiteral("radar-status-") + toWire(watch.status)};
-                if (watch.gapPercent)
-                    keys << kGapKey;
-                if (watch.pendingSuggestion)
-                    keys << kSuggestionKey;
-                return keys;
-            }
-            default:
-                return {};
-            }
-        },
-        parent);
+    return new Model([](const PriceWatch& watch) { return key(watch.id); },
+                     [money = std::move(money)](const PriceWatch& watch, int role) -> QVariant {
+                         switch (role) {
+                         case Qt::DisplayRole:
+                         case Qt::AccessibleTextRole:
+                             return watch.productName;
+                         case Qt::ToolTipRole:
+                             if (watch.pendingSuggestion)
+                                 return kHasSuggestionText;
+                             return {};
+                         case kDetailsRole:
+                             return detailsText(watch, money());
+                         case kStatusRole:
+                             return label(watch.status);
+                         case kGapRole:
+                             return watch.gapPercent ? marketGapLabel(*watch.gapPercent)
+                                                     : QString();
+                         case kPriceRole:
+                             return watch.lastPrice ? money().formatWithUnit(*watch.lastPrice)
+                                                    : QStringLiteral("—");
+                         case kRouteRole:
+                             return routes::kPriceRadar + QStringLiteral("/") + watch.id;
+                         case PagedListView::kPartKeysRole: {
+                             QStringList keys{kDetailsKey, QStringLiteral("radar-status-") +
+                                                               toWire(watch.status)};
+                             if (watch.gapPercent)
+                                 keys << kGapKey;
+                             if (watch.pendingSuggestion)
+                                 keys << kSuggestionKey;
+                             return keys;
+                         }
+                         default:
+                             return {};
+                         }
+                     },
+                     parent);
 }
 
-WatchRowDelegate::WatchRowDelegate(const WatchRowsModel& rows,
-                                   std::function<MoneyFormatter()> money, QObject* parent)
+WatchRowDelegate::WatchRowDelegate(const Model& rows, std::function<MoneyFormatter()> money,
+                                   QObject* parent)
     : RecordsRowDelegate(rows, parent, watchColumns()), m_money(std::move(money))
 {
 }

@@ -13,8 +13,6 @@
 
 namespace orvane {
 
-using WatchRowsModel = PagedRowsModel<PriceWatch>;
-
 class WatchRowDelegate final : public RecordsRowDelegate<PriceWatch>
 {
     Q_OBJECT
@@ -40,9 +38,9 @@ public:
 
     // The source, the rule in `money`'s unit and " · متوقف" for a paused watch.
     static QString detailsText(const PriceWatch& watch, const MoneyFormatter& money);
-    static WatchRowsModel* makeModel(std::function<MoneyFormatter()> money, QObject* parent);
+    static Model* makeModel(std::function<MoneyFormatter()> money, QObject* parent);
 
-    explicit WatchRowDelegate(const WatchRowsModel& rows, std::function<MoneyFormatter()> money,
+    explicit WatchRowDelegate(const Model& rows, std::function<MoneyFormatter()> money,
                               QObject* parent = nullptr);
 
 protected:

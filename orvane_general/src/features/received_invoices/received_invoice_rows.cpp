@@ -132,32 +132,30 @@ QString receivedInvoiceLine(const ReceivedInvoice& invoice, const QStringList& m
     return QChar(0x200F) + isolated.join(QStringLiteral(" · "));
 }
 
-ReceivedInvoiceRowsModel*
+ReceivedInvoiceRowDelegate::Model*
 ReceivedInvoiceRowDelegate::makeModel(std::function<QString(const QString&)> key, QObject* parent)
 {
-    return new ReceivedInvoiceRowsModel(
-        [key](const ReceivedInvoice& invoice) { return key(invoice.id); },
-        [](const ReceivedInvoice& invoice, int role) -> QVariant {
-            switch (role) {
-            case Qt::DisplayRole:
-                return invoice.sellerName;
-            case Qt::AccessibleTextRole: {
-                QStringList said{invoice.sellerName, receivedSubtitle(invoice)};
-                if (invoice.sourceChange)
-                    said << changedText();
-                return said.join(QStringLiteral("، "));
-            }
-            case kSubtitleRole:
-                return receivedSubtitle(invoice);
-            default:
-                return {};
-            }
-        },
-        parent);
+    return new Model([key](const ReceivedInvoice& invoice) { return key(invoice.id); },
+                     [](const ReceivedInvoice& invoice, int role) -> QVariant {
+                         switch (role) {
+                         case Qt::DisplayRole:
+                             return invoice.sellerName;
+                         case Qt::AccessibleTextRole: {
+                             QStringList said{invoice.sellerName, receivedSubtitle(invoice)};
+                             if (invoice.sourceChange)
+                                 said << changedText();
+                             return said.join(QStringLiteral("، "));
+                         }
+                         case kSubtitleRole:
+                             return receivedSubtitle(invoice);
+                         default:
+                             return {};
+                         }
+                     },
+                     parent);
 }
 
-ReceivedInvoiceRowDelegate::ReceivedInvoiceRowDelegate(const ReceivedInvoiceRowsModel& rows,
-                                                       QObject* parent)
+ReceivedInvoiceRowDelegate::ReceivedInvoiceRowDelegate(const Model& rows, QObject* parent)
     : RecordsRowDelegate(rows, parent, receivedColumns())
 {
 }

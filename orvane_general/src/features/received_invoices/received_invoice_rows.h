@@ -10,8 +10,6 @@
 
 namespace orvane {
 
-using ReceivedInvoiceRowsModel = PagedRowsModel<ReceivedInvoice>;
-
 // The line under a received invoice's seller, in its row and on its page: "فاکتور" and the
 // seller's number when there is one, the day, then `more`. Each part in a bidi isolate after a
 // right-to-left mark, so a number and a date next to each other keep their order.
@@ -26,11 +24,9 @@ public:
     static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
 
     // The rows keyed by `key` of the invoice's id.
-    static ReceivedInvoiceRowsModel* makeModel(std::function<QString(const QString&)> key,
-                                               QObject* parent);
+    static Model* makeModel(std::function<QString(const QString&)> key, QObject* parent);
 
-    explicit ReceivedInvoiceRowDelegate(const ReceivedInvoiceRowsModel& rows,
-                                        QObject* parent = nullptr);
+    explicit ReceivedInvoiceRowDelegate(const Model& rows, QObject* parent = nullptr);
 
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

@@ -236,20 +236,16 @@ QWidget* ChequeDetailPage::buildPhotoCard(const QString& url)
 {
     auto* row = new QWidget;
     row->setObjectName(kPhotoKey);
-    auto* line = bareRow(row, 12);
     auto* thumbnail = new ChequePhotoThumbnail(56, QStringLiteral("تصویر چک"), row);
     thumbnail->setObjectName(QStringLiteral("cheque-detail-photo-thumbnail"));
     thumbnail->load(m_container, url);
-    line->addWidget(thumbnail);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    const auto [line, texts] = leadingRow(row, QMargins(), thumbnail);
     texts->addWidget(chequeText(QStringLiteral("تصویر چک"), row, 15, QFont::Medium));
     auto* hint = chequeText(
         QStringLiteral("برای دیدن در اندازه‌ی کامل لمس کنید"), row,
         13);
     hint->setProperty("orvaneTone", QStringLiteral("variant"));
     texts->addWidget(hint);
-    line->addLayout(texts, 1);
     auto* zoom = new QLabel(row);
     zoom->setPixmap(
         materialIcon(QStringLiteral("zoom_in"), currentOrvaneTheme().scheme.onSurfaceVariant, 22)

@@ -95,10 +95,10 @@ QString ChequeTileDelegate::titleOf(const Cheque& cheque)
     return QStringLiteral("چک شماره ") + cheque.chequeNumber;
 }
 
-ChequeRowsModel* ChequeTileDelegate::makeModel(bool dueSoon, std::function<QDateTime()> now,
-                                               QObject* parent)
+ChequeTileDelegate::Model*
+ChequeTileDelegate::makeModel(bool dueSoon, std::function<QDateTime()> now, QObject* parent)
 {
-    return new ChequeRowsModel(
+    return new Model(
         [dueSoon](const Cheque& cheque) { return tileKey(dueSoon, cheque.id); },
         [dueSoon, now](const Cheque& cheque, int role) -> QVariant {
             switch (role) {
@@ -127,7 +127,7 @@ ChequeRowsModel* ChequeTileDelegate::makeModel(bool dueSoon, std::function<QDate
         parent);
 }
 
-ChequeTileDelegate::ChequeTileDelegate(const ChequeRowsModel& rows, bool dueSoon,
+ChequeTileDelegate::ChequeTileDelegate(const Model& rows, bool dueSoon,
                                        std::function<QDateTime()> now, QObject* parent)
     : RecordsRowDelegate(rows, parent, dueSoon ? std::vector<RowColumn>() : chequeColumns()),
       m_dueSoon(dueSoon), m_now(std::move(now))

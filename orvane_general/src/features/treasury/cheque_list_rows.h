@@ -16,8 +16,6 @@
 
 namespace orvane {
 
-using ChequeRowsModel = PagedRowsModel<Cheque>;
-
 class ChequeTileDelegate final : public RecordsRowDelegate<Cheque>
 {
     Q_OBJECT
@@ -32,12 +30,11 @@ public:
 
     // "cheque-tile-<id>", or "cheque-due-soon-tile-<id>" in the due-soon form; the relative due
     // label's key "cheque-relative-due-<id>" among the part keys there.
-    static ChequeRowsModel* makeModel(bool dueSoon, std::function<QDateTime()> now,
-                                      QObject* parent);
+    static Model* makeModel(bool dueSoon, std::function<QDateTime()> now, QObject* parent);
     // The party's name, or "چک شماره " and the number without a party.
     static QString titleOf(const Cheque& cheque);
 
-    ChequeTileDelegate(const ChequeRowsModel& rows, bool dueSoon, std::function<QDateTime()> now,
+    ChequeTileDelegate(const Model& rows, bool dueSoon, std::function<QDateTime()> now,
                        QObject* parent = nullptr);
 
     void setMoneyFormatter(MoneyFormatter money) { m_money = money; }

@@ -7,6 +7,7 @@
 #include "treasury/cheque_photo.h"
 #include "treasury/treasury_exception.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/pixmap_canvas.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -25,10 +26,7 @@ namespace {
 
 QPixmap roundedChequeThumb(const QImage& image, int side)
 {
-    const qreal ratio = 3.0;
-    QPixmap canvas(QSize(side, side) * ratio);
-    canvas.setDevicePixelRatio(ratio);
-    canvas.fill(Qt::transparent);
+    QPixmap canvas = clearPixmap(QSize(side, side), 3.0);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

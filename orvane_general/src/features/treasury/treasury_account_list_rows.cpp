@@ -133,9 +133,9 @@ QString TreasuryAccountRowDelegate::bankLine(const TreasuryAccount& account)
     return parts.join(QStringLiteral(" · "));
 }
 
-TreasuryAccountRowsModel* TreasuryAccountRowDelegate::makeModel(QObject* parent)
+TreasuryAccountRowDelegate::Model* TreasuryAccountRowDelegate::makeModel(QObject* parent)
 {
-    return new TreasuryAccountRowsModel(
+    return new Model(
         [](const TreasuryAccount& account) { return rowKey(account.id); },
         [](const TreasuryAccount& account, int role) -> QVariant {
             switch (role) {
@@ -173,8 +173,7 @@ TreasuryAccountRowsModel* TreasuryAccountRowDelegate::makeModel(QObject* parent)
         parent);
 }
 
-TreasuryAccountRowDelegate::TreasuryAccountRowDelegate(const TreasuryAccountRowsModel& rows,
-                                                       QObject* parent)
+TreasuryAccountRowDelegate::TreasuryAccountRowDelegate(const Model& rows, QObject* parent)
     : RecordsRowDelegate(rows, parent, accountColumns(), kMenuButton)
 {
 }

@@ -12,8 +12,6 @@
 
 namespace orvane {
 
-using TreasuryAccountRowsModel = PagedRowsModel<TreasuryAccount>;
-
 class TreasuryAccountRowDelegate final : public RecordsRowDelegate<TreasuryAccount>
 {
     Q_OBJECT
@@ -36,10 +34,9 @@ public:
     static QString bankLine(const TreasuryAccount& account);
     // The rows keyed by rowKey(), with the keys of their parts (PagedListView::kPartKeysRole):
     // the two buttons, and the bank line and IBAN where the row shows them.
-    static TreasuryAccountRowsModel* makeModel(QObject* parent);
+    static Model* makeModel(QObject* parent);
 
-    explicit TreasuryAccountRowDelegate(const TreasuryAccountRowsModel& rows,
-                                        QObject* parent = nullptr);
+    explicit TreasuryAccountRowDelegate(const Model& rows, QObject* parent = nullptr);
 
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,

@@ -140,62 +140,22 @@ private:
 };
 
 OrvaneAreaChart::OrvaneAreaChart(QWidget* parent)
-    : QWidget(parent), m_view(new OrvaneAreaChartView(nullptr)),
-      m_frame(new OrvaneChartFrame(m_view, this))
+    : OrvaneChart(new OrvaneAreaChartView(nullptr), QStringLiteral("orvane-area-chart-view"),
+                  kDefaultHeight, parent),
+      m_view(static_cast<OrvaneAreaChartView*>(chartView()))
 {
-    m_view->setObjectName(QStringLiteral("orvane-area-chart-view"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
-    m_frame->setChartHeight(kDefaultHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void OrvaneAreaChart::setPoints(std::vector<OrvaneChartPoint> points)
 {
     m_points = std::move(points);
     m_view->setPoints(m_points);
-    m_frame->setEmpty(m_points.empty());
-}
-
-void OrvaneAreaChart::setSummary(const QString& summary)
-{
-    m_frame->setSummary(summary);
-}
-
-void OrvaneAreaChart::setEmptyText(const QString& text)
-{
-    m_frame->setEmptyText(text);
-}
-
-void OrvaneAreaChart::setHeader(QWidget* header)
-{
-    m_frame->setHeader(header);
-}
-
-void OrvaneAreaChart::setChartHeight(int height)
-{
-    m_frame->setChartHeight(height);
-}
-
-void OrvaneAreaChart::setMoneyFormatter(MoneyFormatter formatter)
-{
-    m_view->setMoneyFormatter(formatter);
-}
-
-void OrvaneAreaChart::setAnimated(bool animated)
-{
-    m_view->setAnimated(animated);
+    frame()->setEmpty(m_points.empty());
 }
 
 QPointF OrvaneAreaChart::pointPosition(int index) const
 {
     return m_view->viewport()->mapTo(this, m_view->pointPosition(index));
-}
-
-std::optional<QString> OrvaneAreaChart::tooltipText() const
-{
-    return m_view->tooltipText();
 }
 
 } // namespace orvane

@@ -177,15 +177,10 @@ private:
 };
 
 OrvaneBarChart::OrvaneBarChart(QWidget* parent)
-    : QWidget(parent), m_view(new OrvaneBarChartView(nullptr)),
-      m_frame(new OrvaneChartFrame(m_view, this))
+    : OrvaneChart(new OrvaneBarChartView(nullptr), QStringLiteral("orvane-bar-chart-view"),
+                  kDefaultHeight, parent),
+      m_view(static_cast<OrvaneBarChartView*>(chartView()))
 {
-    m_view->setObjectName(QStringLiteral("orvane-bar-chart-view"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_frame);
-    m_frame->setChartHeight(kDefaultHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void OrvaneBarChart::setSeries(QStringList labels, QList<QColor> colors)
@@ -197,32 +192,7 @@ void OrvaneBarChart::setGroups(std::vector<OrvaneBarGroup> groups)
 {
     m_groups = std::move(groups);
     m_view->setData(m_groups);
-    m_frame->setEmpty(m_groups.empty());
-}
-
-void OrvaneBarChart::setSummary(const QString& summary)
-{
-    m_frame->setSummary(summary);
-}
-
-void OrvaneBarChart::setEmptyText(const QString& text)
-{
-    m_frame->setEmptyText(text);
-}
-
-void OrvaneBarChart::setChartHeight(int height)
-{
-    m_frame->setChartHeight(height);
-}
-
-void OrvaneBarChart::setMoneyFormatter(MoneyFormatter formatter)
-{
-    m_view->setMoneyFormatter(formatter);
-}
-
-void OrvaneBarChart::setAnimated(bool animated)
-{
-    m_view->setAnimated(animated);
+    frame()->setEmpty(m_groups.empty());
 }
 
 QRectF OrvaneBarChart::barRect(int group, int series) const
@@ -231,11 +201,6 @@ QRectF OrvaneBarChart::barRect(int group, int series) const
     if (rect.isNull())
         return rect;
     return rect.translated(m_view->viewport()->mapTo(this, QPoint(0, 0)));
-}
-
-std::optional<QString> OrvaneBarChart::tooltipText() const
-{
-    return m_view->tooltipText();
 }
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "widgets/charts/orvane_chart_frame.h"
 
+#include "widgets/charts/orvane_chart_view.h"
 #include "widgets/kit/bare_layout.h"
 #include "widgets/theme_application.h"
 
@@ -108,6 +109,54 @@ OrvaneChartLegendItem::OrvaneChartLegendItem(QColor color, const QString& label,
 QString OrvaneChartLegendItem::label() const
 {
     return m_label->text();
+}
+
+// ---- OrvaneChart ----
+
+OrvaneChart::OrvaneChart(OrvaneChartView* view, const QString& viewKey, int height, QWidget* parent)
+    : QWidget(parent), m_view(view), m_frame(new OrvaneChartFrame(view, this))
+{
+    m_view->setObjectName(viewKey);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    m_frame->setChartHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void OrvaneChart::setSummary(const QString& summary)
+{
+    m_frame->setSummary(summary);
+}
+
+void OrvaneChart::setEmptyText(const QString& text)
+{
+    m_frame->setEmptyText(text);
+}
+
+void OrvaneChart::setHeader(QWidget* header)
+{
+    m_frame->setHeader(header);
+}
+
+void OrvaneChart::setChartHeight(int height)
+{
+    m_frame->setChartHeight(height);
+}
+
+void OrvaneChart::setMoneyFormatter(MoneyFormatter formatter)
+{
+    m_view->setMoneyFormatter(formatter);
+}
+
+void OrvaneChart::setAnimated(bool animated)
+{
+    m_view->setAnimated(animated);
+}
+
+std::optional<QString> OrvaneChart::tooltipText() const
+{
+    return m_view->tooltipText();
 }
 
 } // namespace orvane

@@ -3,15 +3,21 @@
 // The box every chart sits in: an optional header above it, the empty text in place of the chart
 // when there is no data, and the chart read to assistive technology as one element, its summary.
 
+#include "formatting/money_format.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
+
+class OrvaneChartView;
 
 class OrvaneChartFrame : public QWidget
 {
@@ -39,6 +45,39 @@ private:
     QStackedWidget* m_box;
     QLabel* m_emptyLabel;
     QWidget* m_chart;
+};
+
+// What the area and the bar chart share as widgets: their view in a frame, and what both pass on
+// to one or the other.
+class OrvaneChart : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What assistive technology reads for the whole chart.
+    void setSummary(const QString& summary);
+    void setEmptyText(const QString& text);
+    // Shown above the chart, 12 apart; the chart takes it over.
+    void setHeader(QWidget* header);
+    void setChartHeight(int height);
+    // Tooltips give amounts in its unit; toman until set.
+    void setMoneyFormatter(MoneyFormatter formatter);
+    // Off: a change of data shows at once instead of over 150 ms.
+    void setAnimated(bool animated);
+
+    OrvaneChartFrame* frame() const { return m_frame; }
+    // The tooltip the pointer has brought up, if any.
+    std::optional<QString> tooltipText() const;
+
+protected:
+    // Takes `view` over, named `viewKey`, in a frame `height` tall.
+    OrvaneChart(OrvaneChartView* view, const QString& viewKey, int height, QWidget* parent);
+
+    OrvaneChartView* chartView() const { return m_view; }
+
+private:
+    OrvaneChartView* m_view;
+    OrvaneChartFrame* m_frame;
 };
 
 // A filled circle of a series' colour, 10 across, and its label 6 beside it.

@@ -27,4 +27,17 @@ QVBoxLayout* bareColumn(QWidget* owner, int spacing)
     return bare<QVBoxLayout>(owner, spacing);
 }
 
+LeadingRow leadingRow(QWidget* owner, const QMargins& margins, QWidget* leading,
+                      Qt::Alignment alignment, int spacing)
+{
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(margins);
+    row->setSpacing(spacing);
+    row->addWidget(leading, 0, alignment);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    row->addLayout(texts, 1);
+    return {row, texts};
+}
+
 } // namespace orvane

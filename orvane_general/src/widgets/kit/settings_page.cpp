@@ -8,6 +8,7 @@
 #include "widgets/form_parts.h"
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
+#include "widgets/kit/pixmap_canvas.h"
 #include "widgets/kit/settings_groups.h"
 #include "widgets/load_states.h"
 #include "widgets/material_icons.h"
@@ -30,16 +31,7 @@ namespace orvane {
 
 QPixmap settingsDot(const QColor& color, int size)
 {
-    const qreal ratio = 2;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(0, 0, size, size));
-    return pixmap;
+    return roundDot(color, size, 2);
 }
 
 // The group mark.

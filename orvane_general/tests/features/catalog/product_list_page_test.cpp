@@ -16,7 +16,7 @@
 #include "widgets/kit/sheet_rows.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/row_columns.h"
-#include "widgets/stock_warning_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
 #include <QFile>

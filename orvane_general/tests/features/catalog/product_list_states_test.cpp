@@ -28,8 +28,8 @@
 #include "widgets/kit/sheet_rows.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/home_card_parts.h"
-#include "widgets/success_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
 #include <QLabel>

@@ -17,7 +17,7 @@
 #include "widgets/paged_list_view.h"
 #include "widgets/router_entry.h"
 #include "widgets/row_columns.h"
-#include "widgets/success_color.h"
+#include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
 #include <QApplication>

@@ -26,8 +26,8 @@
 #include "widgets/orvane_drop_down.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/router_entry.h"
+#include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
-#include "widgets/success_color.h"
 #include "widgets/switch_row.h"
 #include "widgets/theme_application.h"
 
