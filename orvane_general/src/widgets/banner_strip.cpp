@@ -1,5 +1,6 @@
 #include "widgets/banner_strip.h"
 
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -21,6 +22,7 @@ BannerStrip::BannerStrip(Tone tone, QString icon, int paddingV, QWidget* parent)
     m_icon->setFixedSize(kIconSize, kIconSize);
     m_icon->setAccessibleName(QString());
     m_row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    onPaletteChange(this, [this] { refreshStyle(); });
 }
 
 QLabel* BannerStrip::makeTitle(const QString& text)
@@ -81,13 +83,6 @@ void BannerStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), stripColor());
-}
-
-void BannerStrip::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshStyle();
 }
 
 } // namespace orvane

@@ -42,7 +42,6 @@ protected:
     virtual void refreshStyle();
 
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QColor stripColor() const;

@@ -6,6 +6,7 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "theme/orvane_colors.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
@@ -271,6 +272,7 @@ CommandPaletteDialog::CommandPaletteDialog(ProviderContainer& container,
     m_preferences = m_container.listen(userPreferencesControllerProvider,
                                        [this](const auto&, const auto&) { render(); });
     render();
+    onPaletteChange(this, [this] { updateFieldIcon(); });
 }
 
 CommandPaletteDialog::~CommandPaletteDialog() = default;
@@ -396,13 +398,6 @@ void CommandPaletteDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void CommandPaletteDialog::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        updateFieldIcon();
-    QWidget::changeEvent(event);
 }
 
 void CommandPaletteDialog::adoptPanel()

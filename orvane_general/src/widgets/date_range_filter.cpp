@@ -3,6 +3,7 @@
 #include "formatting/jalali_format.h"
 #include "platform/async/guarded.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/theme_application.h"
@@ -94,6 +95,7 @@ DateRangeFilter::DateRangeFilter(QString fromPlaceholder, QString toPlaceholder,
 
     applyIcons();
     display({});
+    onPaletteChange(this, [this] { applyIcons(); });
 }
 
 void DateRangeFilter::setRange(std::optional<QDate> from, std::optional<QDate> to)
@@ -109,13 +111,6 @@ std::optional<QDate> DateRangeFilter::from() const
 std::optional<QDate> DateRangeFilter::to() const
 {
     return m_range.to;
-}
-
-void DateRangeFilter::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyIcons();
-    QWidget::changeEvent(event);
 }
 
 QCoro::Task<> DateRangeFilter::pick(DateRangeEnd end)

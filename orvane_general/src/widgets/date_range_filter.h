@@ -67,9 +67,6 @@ signals:
     // A pick or the clear button. The filter already shows the new range when this is sent.
     void rangeChanged(std::optional<QDate> from, std::optional<QDate> to);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QCoro::Task<> pick(DateRangeEnd end);
     void display(DateRange range);

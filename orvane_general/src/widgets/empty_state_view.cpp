@@ -1,5 +1,6 @@
 #include "widgets/empty_state_view.h"
 
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -22,6 +23,7 @@ IconCircle::IconCircle(QString iconName, Tone tone, int iconSize, int padding, Q
       m_padding(padding)
 {
     setFixedSize(sizeHint());
+    onPaletteChange(this, [this] { update(); });
 }
 
 QColor IconCircle::fillColor() const
@@ -51,13 +53,6 @@ void IconCircle::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRectF(rect()));
     const QIcon icon = materialIcon(m_iconName, iconColor(), m_iconSize);
     icon.paint(&painter, QRect(m_padding, m_padding, m_iconSize, m_iconSize));
-}
-
-void IconCircle::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
 }
 
 StateColumn beginStateColumn(QScrollArea* area, QWidget* icon, QString message)
@@ -118,18 +113,12 @@ EmptyStateView::EmptyStateView(QString iconName, QString message,
     }
     finishStateColumn(state);
     refreshStyle();
+    onPaletteChange(this, [this] { refreshStyle(); });
 }
 
 void EmptyStateView::setMessage(const QString& message)
 {
     m_message->setText(message);
-}
-
-void EmptyStateView::changeEvent(QEvent* event)
-{
-    QScrollArea::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshStyle();
 }
 
 void EmptyStateView::refreshStyle()

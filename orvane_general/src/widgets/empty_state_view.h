@@ -31,7 +31,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QString m_iconName;
@@ -65,9 +64,6 @@ public:
                    std::function<void()> onAction = {}, QWidget* parent = nullptr);
 
     void setMessage(const QString& message);
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     void refreshStyle();

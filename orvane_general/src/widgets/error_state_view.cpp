@@ -1,6 +1,7 @@
 #include "widgets/error_state_view.h"
 
 #include "widgets/empty_state_view.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -42,6 +43,7 @@ ErrorStateView::ErrorStateView(QString message, std::function<void()> onRetry, Q
     state.column->addWidget(m_retry, 0, Qt::AlignHCenter);
     finishStateColumn(state);
     refreshStyle();
+    onPaletteChange(this, [this] { refreshStyle(); });
 }
 
 void ErrorStateView::setMessage(const QString& message)
@@ -52,13 +54,6 @@ void ErrorStateView::setMessage(const QString& message)
 QString ErrorStateView::message() const
 {
     return m_message->text();
-}
-
-void ErrorStateView::changeEvent(QEvent* event)
-{
-    QScrollArea::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshStyle();
 }
 
 void ErrorStateView::refreshStyle()

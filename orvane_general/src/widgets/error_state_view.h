@@ -27,9 +27,6 @@ public:
     void setMessage(const QString& message);
     QString message() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void refreshStyle();
 

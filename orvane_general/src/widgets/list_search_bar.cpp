@@ -1,6 +1,7 @@
 #include "widgets/list_search_bar.h"
 
 #include "widgets/date_range_filter.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/search_field.h"
 #include "widgets/theme_application.h"
@@ -59,6 +60,7 @@ ListSearchBar::ListSearchBar(Clock& clock, QString label, QString initialQuery, 
             fire();
     });
     refreshStyle();
+    onPaletteChange(this, [this] { refreshStyle(); });
 }
 
 ListSearchBar::~ListSearchBar()
@@ -124,13 +126,6 @@ QString ListSearchBar::text() const
 bool ListSearchBar::isDateRowShown() const
 {
     return m_dateRow && (m_from || m_to || m_userOpened);
-}
-
-void ListSearchBar::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshStyle();
 }
 
 void ListSearchBar::textChanged()

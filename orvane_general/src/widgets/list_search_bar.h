@@ -54,9 +54,6 @@ public:
     bool isDateRowShown() const;
     DateRangeFilter* dateFilter() const { return m_filter; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void textChanged();
     void fire();

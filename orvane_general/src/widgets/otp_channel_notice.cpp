@@ -1,5 +1,6 @@
 #include "widgets/otp_channel_notice.h"
 
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/pixmap_canvas.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/material_icons.h"
@@ -109,6 +110,7 @@ OtpChannelNotice::OtpChannelNotice(std::optional<OtpChannel> channel, std::optio
 
     setBusy(busy);
     applyColours();
+    onPaletteChange(this, [this] { applyColours(); });
 }
 
 void OtpChannelNotice::setBusy(bool busy)
@@ -144,13 +146,6 @@ void OtpChannelNotice::paintEvent(QPaintEvent*)
     painter.setPen(QPen(outline, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
-}
-
-void OtpChannelNotice::changeEvent(QEvent* event)
-{
-    QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColours();
 }
 
 void OtpChannelNotice::showEvent(QShowEvent* event)

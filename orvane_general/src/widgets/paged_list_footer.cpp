@@ -2,6 +2,7 @@
 
 #include "platform/ui/after_next_frame.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -25,6 +26,11 @@ PagedListFooter::PagedListFooter(std::function<void()> onRetry, QWidget* parent)
 {
     m_layout = bareColumn(this, 0);
     rebuild();
+    // Colours are baked into the failed row's icon and label.
+    onPaletteChange(this, [this] {
+        if (m_mode == Mode::failed)
+            rebuild();
+    });
 }
 
 void PagedListFooter::setState(bool hasMore, bool loadMoreFailed, QString failure)
@@ -62,14 +68,6 @@ void PagedListFooter::setOnShowMore(std::function<void()> onShowMore, QString sh
 void PagedListFooter::setOnReachedEnd(std::function<void()> onReachedEnd)
 {
     m_onReachedEnd = std::move(onReachedEnd);
-}
-
-void PagedListFooter::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // Colours are baked into the failed row's icon and label.
-    if (event->type() == QEvent::PaletteChange && m_mode == Mode::failed)
-        rebuild();
 }
 
 PagedListFooter::Mode PagedListFooter::modeFor() const

@@ -50,9 +50,6 @@ public:
 
     Mode mode() const { return m_mode; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     Mode modeFor() const;
     void rebuild();

@@ -3,6 +3,7 @@
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "version/version_providers.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
@@ -41,6 +42,7 @@ UpdateAvailableLink::UpdateAvailableLink(ProviderContainer& container, QWidget* 
     m_subscription = container.listen(
         updateAvailableProvider, [this](const auto&, bool next) { render(next); },
         FireImmediately::yes);
+    onPaletteChange(this, [this] { render(m_updateAvailable); });
 }
 
 void UpdateAvailableLink::render(bool updateAvailable)
@@ -52,13 +54,6 @@ void UpdateAvailableLink::render(bool updateAvailable)
                 ? badgedIcon(QStringLiteral("system_update"), scheme.primary, scheme.error)
                 : materialIcon(QStringLiteral("devices"), scheme.primary, kIconSize));
     setIconSize(QSize(kIconSize, kIconSize));
-}
-
-void UpdateAvailableLink::changeEvent(QEvent* event)
-{
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        render(m_updateAvailable);
 }
 
 } // namespace orvane

@@ -25,9 +25,6 @@ public:
 
     bool showsUpdate() const { return m_updateAvailable; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void render(bool updateAvailable);
 

@@ -6,6 +6,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "widgets/icon_count_badge.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
@@ -44,6 +45,7 @@ AnnouncementBellButton::AnnouncementBellButton(ProviderContainer& container, QWi
                                [](const AnnouncementsState& state) { return state.unreadCount(); }),
                            [this](const auto&, const int& next) { showCount(next); });
     showCount(m_container.read(announcementsControllerProvider).unreadCount());
+    onPaletteChange(this, [this] { showCount(m_unread); });
 }
 
 void AnnouncementBellButton::showCount(int unread)
@@ -77,13 +79,6 @@ void AnnouncementBellButton::resizeEvent(QResizeEvent* event)
 {
     QToolButton::resizeEvent(event);
     placeBadge();
-}
-
-void AnnouncementBellButton::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        showCount(m_unread);
-    QToolButton::changeEvent(event);
 }
 
 } // namespace orvane

@@ -26,7 +26,6 @@ public:
     int unread() const { return m_unread; }
 
 protected:
-    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

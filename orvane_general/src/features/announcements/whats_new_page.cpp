@@ -10,6 +10,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -146,6 +147,10 @@ WhatsNewPage::WhatsNewPage(ProviderContainer& container, QWidget* parent)
     render();
     // Queued, so whoever made the page has it in place before the first load starts.
     QTimer::singleShot(0, this, [this] { reload(); });
+    onPaletteChange(this, [this] {
+        if (m_shown == WhatsNewBody::list)
+            render();
+    });
 }
 
 void WhatsNewPage::reload()
@@ -207,13 +212,6 @@ void WhatsNewPage::fillList(const AnnouncementsState& state)
         m_cards->addWidget(new AnnouncementCard(m_container, announcement, isNew, content));
     }
     m_cards->addStretch(1);
-}
-
-void WhatsNewPage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange && m_shown == WhatsNewBody::list)
-        render();
-    QWidget::changeEvent(event);
 }
 
 } // namespace orvane

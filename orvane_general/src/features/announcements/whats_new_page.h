@@ -61,9 +61,6 @@ public:
     // the error view's retry run it again.
     void reload();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QCoro::Task<> load();
     void render() override;

@@ -11,6 +11,7 @@
 #include "widgets/feature_entries.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -57,6 +58,7 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent)
 
     m_session = followSessionState(container, m_sessionState, [this] { render(); });
     applyTheme();
+    onPaletteChange(this, [this] { applyTheme(); });
 }
 
 QWidget* LoginPage::buildSignInContent()
@@ -247,13 +249,6 @@ void LoginPage::showEvent(QShowEvent* event)
         if (QWidget* first = firstInputField(m_stack->currentWidget()))
             first->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void LoginPage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyTheme();
-    QWidget::changeEvent(event);
 }
 
 } // namespace orvane

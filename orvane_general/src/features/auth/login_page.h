@@ -46,7 +46,6 @@ public:
     QWidget* claimPage() const { return m_claimPage; }
 
 protected:
-    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -10,6 +10,7 @@
 #include "widgets/asset_bundle.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/otp_channel_notice.h"
 #include "widgets/text_input_filter.h"
@@ -86,6 +87,7 @@ OtpLoginForm::OtpLoginForm(ProviderContainer& container, QWidget* parent)
     m_layout->addWidget(m_errorLine);
 
     m_session = followSessionState(container, m_sessionState, [this] { render(); });
+    onPaletteChange(this, [this] { paintErrorLine(m_errorLine); });
 }
 
 QString OtpLoginForm::resendText(int secondsLeft)
@@ -202,13 +204,6 @@ void OtpLoginForm::render()
         if (const auto* failed = std::get_if<AuthError>(&m_sessionState))
             error = failed->message;
     setErrorText(m_errorLine, error);
-}
-
-void OtpLoginForm::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        paintErrorLine(m_errorLine);
-    QWidget::changeEvent(event);
 }
 
 } // namespace orvane

@@ -47,9 +47,6 @@ public:
     // The resend button's text for the seconds left.
     static QString resendText(int secondsLeft);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     // Nobody awaits it: every failure ends as the form's error or is dropped here.
     QCoro::Task<> requestCode(bool sms);

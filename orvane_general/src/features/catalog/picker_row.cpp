@@ -1,5 +1,6 @@
 #include "features/catalog/picker_row.h"
 
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -55,6 +56,7 @@ PickerRow::PickerRow(const QString& label, bool selected, int depth, QWidget* le
         row->addWidget(m_check);
     }
     refreshStyle();
+    onPaletteChange(this, [this] { refreshStyle(); });
 }
 
 int PickerRow::indent() const
@@ -100,13 +102,6 @@ void PickerRow::resizeEvent(QResizeEvent* event)
     QAbstractButton::resizeEvent(event);
     // The layout has placed the label by now: cut its text to the new room.
     refreshStyle();
-}
-
-void PickerRow::changeEvent(QEvent* event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshStyle();
 }
 
 } // namespace orvane

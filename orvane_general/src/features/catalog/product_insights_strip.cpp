@@ -6,6 +6,7 @@
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/signal_colors.h"
 #include "widgets/soft_card.h"
@@ -36,6 +37,10 @@ ProductInsightsStrip::ProductInsightsStrip(ProviderContainer& container,
     m_money = m_container.listen(moneyFormatterProvider,
                                  [this](const auto&, const MoneyFormatter&) { render(); });
     render();
+    onPaletteChange(this, [this] {
+        if (m_card)
+            render();
+    });
 }
 
 namespace {
@@ -149,13 +154,6 @@ void ProductInsightsStrip::render()
     });
     layout()->addWidget(m_card);
     m_card->show();
-}
-
-void ProductInsightsStrip::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_card)
-        render();
 }
 
 } // namespace orvane

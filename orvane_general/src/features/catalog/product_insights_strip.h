@@ -36,9 +36,6 @@ public:
     bool permitted() const { return m_permitted; }
     const std::optional<ProductInsightsFigures>& figures() const { return m_figures; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void setPermitted(bool permitted);
     // The latest figures; none while the first read runs or after it failed without earlier

@@ -27,6 +27,7 @@
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/kit/detail_page.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/paged_records.h"
 #include "widgets/list_states.h"
 #include "widgets/material_icons.h"
@@ -196,6 +197,8 @@ ProductListPage::ProductListPage(ProviderContainer& container,
 
     // Right after start-up, not during it: the controller's filters follow the page's.
     QTimer::singleShot(0, this, [this] { runDetached(start()); });
+    // The rows read the theme as they paint.
+    onPaletteChange(this, [this] { m_list->viewport()->update(); });
 }
 
 ProductListPage::~ProductListPage() = default;
@@ -521,14 +524,6 @@ void ProductListPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     refreshLayout();
-}
-
-void ProductListPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    // The rows read the theme as they paint.
-    if (event->type() == QEvent::PaletteChange)
-        m_list->viewport()->update();
 }
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "features/catalog/stock_badge.h"
 
 #include "catalog/stock_text.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/signal_colors.h"
 #include "widgets/theme_application.h"
 
@@ -46,6 +47,7 @@ StockBadge::StockBadge(const Product& product, QWidget* parent)
     m_label->setTextFormat(Qt::PlainText);
     layout->addWidget(m_label);
     refresh();
+    onPaletteChange(this, [this] { refresh(); });
 }
 
 void StockBadge::refresh()
@@ -76,13 +78,6 @@ void StockBadge::paintEvent(QPaintEvent*)
     QPainterPath pill;
     pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     painter.fillPath(pill, fill);
-}
-
-void StockBadge::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refresh();
 }
 
 } // namespace orvane

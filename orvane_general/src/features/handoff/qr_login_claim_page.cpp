@@ -5,6 +5,7 @@
 #include "handoff/handoff_providers.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -106,6 +107,7 @@ QrLoginClaimPage::QrLoginClaimPage(ProviderContainer& container,
     layout->addWidget(m_errorLine);
 
     render();
+    onPaletteChange(this, [this] { paintErrorLine(m_errorLine); });
 }
 
 QString QrLoginClaimPage::normalizeCode(const QString& text)
@@ -137,13 +139,6 @@ void QrLoginClaimPage::render()
     m_waitingRow->setVisible(state.waiting);
     m_form->setVisible(!state.waiting);
     setErrorText(m_errorLine, state.error.value_or(QString()));
-}
-
-void QrLoginClaimPage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        paintErrorLine(m_errorLine);
-    QWidget::changeEvent(event);
 }
 
 } // namespace orvane

@@ -41,9 +41,6 @@ signals:
     // Leaving the page: its back button, or the sign-in after an approval has run.
     void closed();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void submit(const QString& text);
     void leave();

@@ -17,6 +17,7 @@
 #include "widgets/invoice_page_location.h"
 #include "widgets/kit/column_box.h"
 #include "widgets/kit/detail_page.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/router_entry.h"
@@ -168,6 +169,10 @@ InvoiceDetailPage::InvoiceDetailPage(ProviderContainer& container, qint64 id, QW
     // Started on the next turn: the first frame shows the loading view.
     QMetaObject::invokeMethod(
         this, [this] { runDetached(load()); }, Qt::QueuedConnection);
+    onPaletteChange(this, [this] {
+        if (m_controller)
+            render();
+    });
 }
 
 InvoiceDetailPage::~InvoiceDetailPage() = default;
@@ -248,13 +253,6 @@ void InvoiceDetailPage::buildViews()
     barRow->addWidget(m_issue);
     contentColumn->addWidget(m_bottomBar);
     m_views->addWidget(content);
-}
-
-void InvoiceDetailPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_controller)
-        render();
 }
 
 void InvoiceDetailPage::render()

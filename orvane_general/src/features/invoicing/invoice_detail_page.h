@@ -130,9 +130,6 @@ public:
     // A snack bar with the message; a way to the settings when the message asks for one.
     void showError(const QString& message);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void buildViews();
     void render();

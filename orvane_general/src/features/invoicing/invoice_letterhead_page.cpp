@@ -10,6 +10,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/column_box.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -189,6 +190,10 @@ InvoiceLetterheadPage::InvoiceLetterheadPage(ProviderContainer& container,
     followSettingsController(
         this, m_controller, &InvoiceProfileController::profileApplied, [this] { render(); },
         [this](const InvoiceProfile& profile) { apply(profile); });
+    onPaletteChange(this, [this] {
+        if (m_preview)
+            render();
+    });
 }
 
 QWidget* InvoiceLetterheadPage::sellerSection()
@@ -425,13 +430,6 @@ void InvoiceLetterheadPage::refreshStyle()
     m_remove->setIcon(materialIcon(QStringLiteral("delete_outline"), theme.scheme.error, 18));
     m_remove->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; }").arg(theme.scheme.error.name()));
-}
-
-void InvoiceLetterheadPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_preview)
-        render();
 }
 
 QCoro::Task<> InvoiceLetterheadPage::pickLogo()

@@ -112,9 +112,6 @@ public:
     // The profile the page would save now.
     InvoiceProfile draft() const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QWidget* sellerSection();
     QWidget* logoSection();

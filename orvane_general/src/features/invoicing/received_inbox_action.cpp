@@ -6,6 +6,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "widgets/icon_count_badge.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
@@ -33,6 +34,7 @@ ReceivedInboxAction::ReceivedInboxAction(ProviderContainer& container, QWidget* 
     m_incoming = m_container.listen(incomingConnectionsProvider,
                                     [this](const auto&, const auto&) { recount(); });
     recount();
+    onPaletteChange(this, [this] { showCount(m_count); });
 }
 
 void ReceivedInboxAction::recount()
@@ -62,13 +64,6 @@ void ReceivedInboxAction::resizeEvent(QResizeEvent* event)
     QToolButton::resizeEvent(event);
     if (m_badge)
         m_badge->place();
-}
-
-void ReceivedInboxAction::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        showCount(m_count);
-    QToolButton::changeEvent(event);
 }
 
 } // namespace orvane

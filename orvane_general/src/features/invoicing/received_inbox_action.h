@@ -25,7 +25,6 @@ public:
     qint64 count() const { return m_count; }
 
 protected:
-    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

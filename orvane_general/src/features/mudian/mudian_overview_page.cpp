@@ -15,6 +15,7 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/page_text.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -83,6 +84,7 @@ MudianOverviewPage::MudianOverviewPage(ProviderContainer& container, QWidget* pa
                                     });
     m_value = m_container.read(mudianOverviewProvider);
     render();
+    onPaletteChange(this, [this] { render(); });
 }
 
 void MudianOverviewPage::refresh()
@@ -172,13 +174,6 @@ QCoro::Task<> MudianOverviewPage::openRules()
     } catch (...) {
         // Nothing opens.
     }
-}
-
-void MudianOverviewPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        render();
 }
 
 } // namespace orvane

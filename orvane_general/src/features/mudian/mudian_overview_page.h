@@ -63,9 +63,6 @@ public:
 
     MudianSendAllController* sendAllController() const { return m_sendAll; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void render() override;
     void buildList(const MudianOverview& overview);

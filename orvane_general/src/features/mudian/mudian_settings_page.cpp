@@ -14,6 +14,7 @@
 #include "widgets/form_parts.h"
 #include "widgets/kit/column_box.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/flow_row.h"
 #include "widgets/kit/icon_text_button.h"
 #include "widgets/kit/settings_follow.h"
@@ -245,6 +246,10 @@ MudianSettingsPage::MudianSettingsPage(ProviderContainer& container, QWidget* pa
     followSettingsController(
         this, m_controller, &MudianSettingsController::settingsApplied, [this] { render(); },
         [this](const MudianSettings& settings) { apply(settings); });
+    onPaletteChange(this, [this] {
+        if (m_controller->state().settings)
+            renderSettings(*m_controller->state().settings);
+    });
 }
 
 void MudianSettingsPage::buildWizard()
@@ -672,13 +677,6 @@ void MudianSettingsPage::copyCsr()
     QGuiApplication::clipboard()->setText(*shown->csr);
     if (SnackBarHost* host = SnackBarHost::of(this))
         host->show(SnackBar{.text = kCsrCopiedText, .duration = std::chrono::seconds(4)});
-}
-
-void MudianSettingsPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_controller->state().settings)
-        renderSettings(*m_controller->state().settings);
 }
 
 } // namespace orvane

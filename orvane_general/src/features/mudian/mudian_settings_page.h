@@ -168,9 +168,6 @@ public:
     int currentStep() const { return m_current; }
     void showStep(int number);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void buildWizard();
     QWidget* buildIntro();

@@ -14,6 +14,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/column_box.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -153,6 +154,7 @@ RadarMonitorPage::RadarMonitorPage(ProviderContainer& container, QWidget* parent
     m_paused = m_container.read(radarPausedSitesProvider);
     m_deviceId = m_container.read(radarDeviceIdProvider);
     render();
+    onPaletteChange(this, [this] { render(); });
 }
 
 QString RadarMonitorPage::statusText(const RadarMonitorState& state)
@@ -429,13 +431,6 @@ QWidget* RadarMonitorPage::howCard()
         1);
     auto* card = radarCard(body, QStringLiteral("monitor-how-card"));
     return card;
-}
-
-void RadarMonitorPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        render();
 }
 
 } // namespace orvane

@@ -42,9 +42,6 @@ public:
     // Reloads the overview and the paused sites, as pulling the list down does.
     void refresh();
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void render() override;
     QWidget* deviceCard();

@@ -26,6 +26,7 @@
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/column_box.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -96,6 +97,7 @@ WatchDetailPage::WatchDetailPage(ProviderContainer& container, QString id, QWidg
         });
     m_watch = m_container.read(priceRadarWatchProvider(m_id));
     render();
+    onPaletteChange(this, [this] { render(); });
 }
 
 QString WatchDetailPage::limitsText(const PriceWatch& watch, const MoneyFormatter& formatter)
@@ -408,13 +410,6 @@ QCoro::Task<> WatchDetailPage::readNow()
     }
 }
 
-void WatchDetailPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        render();
-}
-
 // -- limits sheet -------------------------------------------------------------------------------
 
 WatchLimitsSheet::WatchLimitsSheet(ProviderContainer& container, PriceWatch watch,
@@ -467,6 +462,7 @@ WatchLimitsSheet::WatchLimitsSheet(ProviderContainer& container, PriceWatch watc
         m_closer.close(changes);
     });
     fillEmpty();
+    onPaletteChange(this, [this] { fillEmpty(); });
 }
 
 void WatchLimitsSheet::fillEmpty()
@@ -476,13 +472,6 @@ void WatchLimitsSheet::fillEmpty()
         m_floor->setText(formatter.inputText(*m_watch.floorPrice));
     if (m_ceiling->text().isEmpty() && m_watch.ceilingPrice)
         m_ceiling->setText(formatter.inputText(*m_watch.ceilingPrice));
-}
-
-void WatchLimitsSheet::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        fillEmpty();
 }
 
 } // namespace orvane

@@ -42,9 +42,6 @@ public:
     // The limits as one line: the parts set, or the radar's defaults.
     static QString limitsText(const PriceWatch& watch, const MoneyFormatter& formatter);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void render() override;
     void buildBody(const PriceWatch& watch);
@@ -75,9 +72,6 @@ public:
 
     WatchLimitsSheet(ProviderContainer& container, PriceWatch watch, ModalCloser<Json> closer,
                      QWidget* parent = nullptr);
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     // Fills an empty money field with the watch's limit in the display unit.

@@ -7,6 +7,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
@@ -74,6 +75,7 @@ TenantPickerPage::TenantPickerPage(ProviderContainer& container, QWidget* parent
     m_subscription = m_container.listen(
         authControllerProvider, [this](const auto&, const AuthState& next) { showState(next); });
     showState(m_container.read(authControllerProvider));
+    onPaletteChange(this, [this] { showState(m_container.read(authControllerProvider)); });
 }
 
 void TenantPickerPage::showState(const AuthState& state)
@@ -126,13 +128,6 @@ QCoro::Task<> TenantPickerPage::switchTo(qint64 tenantId)
     // Chosen: the picker has done its work, and the pages under it were of the other business.
     if (switched)
         m_container.read(routerProvider)->go(routes::kHome);
-}
-
-void TenantPickerPage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        showState(m_container.read(authControllerProvider));
-    QWidget::changeEvent(event);
 }
 
 } // namespace orvane

@@ -31,9 +31,6 @@ public:
     // A switch started here is running; the cards take no taps meanwhile.
     bool isSwitching() const { return m_switching; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void showState(const AuthState& state);
     QCoro::Task<> switchTo(qint64 tenantId);

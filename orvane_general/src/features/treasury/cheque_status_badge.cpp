@@ -1,6 +1,7 @@
 #include "features/treasury/cheque_status_badge.h"
 
 #include "treasury/cheque_display.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
@@ -24,6 +25,8 @@ ChequeStatusBadge::ChequeStatusBadge(ChequeStatus status, ChequeDirection direct
     pill.setWeight(QFont::DemiBold);
     setFont(pill);
     render();
+    // A new theme arrives as a new application palette.
+    onPaletteChange(this, [this] { render(); });
 }
 
 void ChequeStatusBadge::setStatus(ChequeStatus status, ChequeDirection direction)
@@ -31,14 +34,6 @@ void ChequeStatusBadge::setStatus(ChequeStatus status, ChequeDirection direction
     m_status = status;
     m_direction = direction;
     render();
-}
-
-void ChequeStatusBadge::changeEvent(QEvent* event)
-{
-    QLabel::changeEvent(event);
-    // A new theme arrives as a new application palette.
-    if (event->type() == QEvent::PaletteChange)
-        render();
 }
 
 void ChequeStatusBadge::resizeEvent(QResizeEvent* event)

@@ -22,7 +22,6 @@ public:
     QColor color() const { return m_color; }
 
 protected:
-    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "formatting/isolated_code.h"
 #include "formatting/money_format.h"
 #include "platform/ui/detached.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/progress_spinner.h"
@@ -169,6 +170,7 @@ PosRemoteSheet::PosRemoteSheet(PosRemoteFlow& flow, Clock& clock, std::function<
     connect(&flow, &PosRemoteFlow::changed, this, &PosRemoteSheet::render);
     applyColours();
     render();
+    onPaletteChange(this, [this] { applyColours(); });
 }
 
 void PosRemoteSheet::showEvent(QShowEvent* event)
@@ -178,13 +180,6 @@ void PosRemoteSheet::showEvent(QShowEvent* event)
         return;
     m_started = true;
     runDetached(m_flow->start());
-}
-
-void PosRemoteSheet::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyColours();
 }
 
 void PosRemoteSheet::applyColours()

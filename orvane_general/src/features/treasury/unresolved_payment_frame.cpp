@@ -2,6 +2,7 @@
 
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -17,6 +18,10 @@ UnresolvedPaymentFrame::UnresolvedPaymentFrame(QString key, QWidget* parent)
     : QWidget(parent), m_key(std::move(key)), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
+    onPaletteChange(this, [this] {
+        if (m_card)
+            render();
+    });
 }
 
 void UnresolvedPaymentFrame::dropCard()
@@ -81,13 +86,6 @@ void UnresolvedPaymentFrame::showCard(const Card& card)
     // A child made while this box is already on screen stays hidden until it is shown itself.
     frame->show();
     show();
-}
-
-void UnresolvedPaymentFrame::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange && m_card)
-        render();
-    QWidget::changeEvent(event);
 }
 
 } // namespace orvane

@@ -44,8 +44,6 @@ protected:
     // Wraps the card up and shows it.
     void showCard(const Card& card);
 
-    void changeEvent(QEvent* event) override;
-
 private:
     QString m_key;
     QVBoxLayout* m_layout;
