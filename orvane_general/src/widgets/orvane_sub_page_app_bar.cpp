@@ -136,7 +136,7 @@ int OrvaneSubPageAppBar::contentMaxWidth() const
             widest = std::max(widest, center->currentMaxWidth());
         for (const ResponsiveScrollPadding* padding :
              page->findChildren<ResponsiveScrollPadding*>())
-            widest = std::max(widest, padding->maxWidth());
+            widest = std::max(widest, padding->currentMaxWidth());
         // A form's card, centred in its scrolling area.
         for (const CentredColumn* column : page->findChildren<CentredColumn*>())
             widest = std::max(widest, column->maxWidth());
