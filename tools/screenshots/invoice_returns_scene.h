@@ -100,7 +100,7 @@ public:
             const auto revisions = settled(invoices.listRevisions(revised->id));
             auto* history = new QWidget;
             auto* tiles = new QVBoxLayout(history);
-            tiles->setContentsMargins(16, 12, 16, 12);
+            tiles->setContentsMargins(0, 0, 0, 0);
             auto* caption = new QLabel(QStringLiteral("تاریخچه ویرایش‌ها"));
             caption->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
             tiles->addWidget(caption);
@@ -110,7 +110,9 @@ public:
                 tile->setExpanded(!revision.isCancellation);
                 tiles->addWidget(tile);
             }
-            column->addWidget(new SoftCard(history));
+            auto* card = new SoftCard(history);
+            card->setPadding(QMargins(16, 12, 16, 12));
+            column->addWidget(card);
         }
         column->addStretch();
         auto* scroll = new QScrollArea;

@@ -44,13 +44,15 @@ public:
                 m_mobilePartyId = party.id;
             auto* content = new QWidget;
             auto* inside = new QVBoxLayout(content);
-            inside->setContentsMargins(16, 12, 16, 12);
+            inside->setContentsMargins(0, 0, 0, 0);
             inside->setSpacing(8);
             auto* title =
                 new QLabel(party.name + QStringLiteral(" · ") + party.phone.value_or(QString()));
             inside->addWidget(title);
             inside->addWidget(new PartyDebtReminderButton(container(), party));
-            column->addWidget(new SoftCard(content));
+            auto* card = new SoftCard(content);
+            card->setPadding(QMargins(16, 12, 16, 12));
+            column->addWidget(card);
         }
         column->addStretch();
         auto* scroll = new QScrollArea;

@@ -47,11 +47,17 @@ OrvaneSubPageAppBar::OrvaneSubPageAppBar(QString title, Router* router, QWidget*
     connect(m_back, &QToolButton::clicked, this, &OrvaneSubPageAppBar::goBack);
     m_layout->addWidget(m_back);
 
-    m_title = new QLabel(std::move(title), this);
+    m_fullTitle = std::move(title);
+    m_title = new QLabel(m_fullTitle, this);
     m_title->setObjectName(kTitleObjectName);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_layout->addWidget(m_title, 1);
+    hookEvents(m_title, [this](QEvent* event) {
+        if (event->type() == QEvent::Resize)
+            fitTitle();
+        return false;
+    });
 
     m_actions = new QHBoxLayout;
     m_actions->setSpacing(0);
@@ -74,12 +80,27 @@ OrvaneSubPageAppBar::OrvaneSubPageAppBar(QString title, Router* router, QWidget*
 
 void OrvaneSubPageAppBar::setTitle(const QString& title)
 {
-    m_title->setText(title);
+    m_fullTitle = title;
+    fitTitle();
 }
 
 QString OrvaneSubPageAppBar::title() const
 {
-    return m_title->text();
+    return m_fullTitle;
+}
+
+// A title longer than the room beside the actions ends in an ellipsis rather than being cut off
+// under them; the whole title stays its accessible name and tooltip.
+void OrvaneSubPageAppBar::fitTitle()
+{
+    const int room = m_title->contentsRect().width();
+    const QString shown = room > 0
+                              ? m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, room)
+                              : m_fullTitle;
+    if (m_title->text() != shown)
+        m_title->setText(shown);
+    m_title->setAccessibleName(m_fullTitle);
+    m_title->setToolTip(shown == m_fullTitle ? QString() : m_fullTitle);
 }
 
 void OrvaneSubPageAppBar::addAction(QWidget* action)
@@ -115,7 +136,7 @@ int OrvaneSubPageAppBar::contentMaxWidth() const
             widest = std::max(widest, center->currentMaxWidth());
         for (const ResponsiveScrollPadding* padding :
              page->findChildren<ResponsiveScrollPadding*>())
-            widest = std::max(widest, padding->maxWidth());
+            widest = std::max(widest, padding->currentMaxWidth());
         // A form's card, centred in its scrolling area.
         for (const CentredColumn* column : page->findChildren<CentredColumn*>())
             widest = std::max(widest, column->maxWidth());
@@ -187,6 +208,7 @@ void OrvaneSubPageAppBar::refreshBack()
         m_layout->setContentsMargins(lead, 0, trail, 0);
         m_title->setContentsMargins(gap, 0, 0, 0);
     }
+    fitTitle();
 }
 
 void OrvaneSubPageAppBar::refreshStyle()
@@ -194,6 +216,7 @@ void OrvaneSubPageAppBar::refreshStyle()
     const OrvaneTheme& theme = currentOrvaneTheme();
     m_title->setFont(theme.font(TextRole::titleLarge));
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onSurface.name()));
+    fitTitle();
     // The arrow points the way back: right in a right-to-left layout.
     QPixmap arrow = materialIcon(QStringLiteral("arrow_back"), theme.scheme.onSurface, kIconSize)
                         .pixmap(kIconSize);

@@ -59,6 +59,7 @@ private:
     void goBack();
     void refreshBack();
     void refreshStyle();
+    void fitTitle();
 
     QPointer<Router> m_router;
     std::function<void()> m_backAction;
@@ -66,6 +67,7 @@ private:
     QHBoxLayout* m_actions = nullptr;
     QToolButton* m_back = nullptr;
     QLabel* m_title = nullptr;
+    QString m_fullTitle;
     int contentMaxWidth() const;
 
     std::optional<int> m_contentMaxWidth;

@@ -336,6 +336,13 @@ void ResponsiveScrollPadding::setExpandedMaxWidth(int maxWidth)
     refresh();
 }
 
+int ResponsiveScrollPadding::currentMaxWidth() const
+{
+    const bool wider =
+        m_area && m_expandedMaxWidth > 0 && windowSizeClassOf(m_area) == WindowSizeClass::expanded;
+    return wider ? m_expandedMaxWidth : m_maxWidth;
+}
+
 void ResponsiveScrollPadding::refresh()
 {
     if (!m_area)
@@ -344,9 +351,7 @@ void ResponsiveScrollPadding::refresh()
     if (width == m_width)
         return;
     m_width = width;
-    const bool wider =
-        m_expandedMaxWidth > 0 && windowSizeClassOf(m_area) == WindowSizeClass::expanded;
-    m_current = paddingFor(width, wider ? m_expandedMaxWidth : m_maxWidth, m_padding);
+    m_current = paddingFor(width, currentMaxWidth(), m_padding);
     if (m_apply)
         m_apply(m_current);
 }

@@ -177,6 +177,8 @@ public:
     // A wider maximum from the expanded width up, for content that shows table rows; 0 for none.
     void setExpandedMaxWidth(int maxWidth);
     int maxWidth() const { return m_maxWidth; }
+    // The maximum for the window's present width: the expanded one where it applies.
+    int currentMaxWidth() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -77,6 +77,22 @@ private:
     const PagedRowsModel<TreasuryAccount>& m_rows;
 };
 
+// As tall as its rows, so a business with few accounts has no empty band at the sheet's foot;
+// the sheet caps a long list, which then scrolls.
+class TreasuryOptionList final : public PagedListView
+{
+public:
+    using PagedListView::PagedListView;
+
+    QSize sizeHint() const override
+    {
+        int rows = 0;
+        for (int row = 0; model() && row < model()->rowCount(); ++row)
+            rows += sizeHintForRow(row);
+        return {PagedListView::sizeHint().width(), rows + 2 * frameWidth()};
+    }
+};
+
 } // namespace
 
 TreasuryAccountOptionTile::TreasuryAccountOptionTile(const TreasuryAccount& account, bool selected,
@@ -103,7 +119,7 @@ TreasuryAccountPickerSheet::TreasuryAccountPickerSheet(
     title->setContentsMargins(24, 0, 24, 0);
     column->addWidget(title);
 
-    m_list = new PagedListView(this);
+    m_list = new TreasuryOptionList(this);
     m_list->setObjectName(kListObjectName);
     m_list->setAccessibleName(options.title);
     const TreasuryOptionKey key = options.optionKey;

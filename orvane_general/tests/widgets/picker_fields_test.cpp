@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -328,6 +329,44 @@ TEST_F(PickerFieldsTest, ALongTreasuryListBuildsNoWidgetPerAccount)
     ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
     ASSERT_TRUE(outcome->value);
     EXPECT_EQ(outcome->value->id, 152);
+}
+
+// The sheet is as tall as its rows: a few accounts leave no empty band under the last, and many
+// are capped by the window and scroll.
+TEST_F(PickerFieldsTest, TheTreasurySheetIsAsTallAsItsRows)
+{
+    std::vector<TreasuryAccount> many;
+    for (int id = 1; id <= 60; ++id)
+        many.push_back(treasury(id, TreasuryAccountType::cash,
+                                QStringLiteral("صندوق ") + QString::number(id)));
+    const struct
+    {
+        const char* name;
+        std::vector<TreasuryAccount> accounts;
+        bool scrolls;
+    } cases[] = {{"two accounts", {kTreasury[0], kTreasury[1]}, false},
+                 {"sixty accounts", many, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outcome = std::make_shared<Outcome<TreasuryAccount>>();
+        TreasuryAccountPickerOptions options;
+        options.sheetKey = QStringLiteral("sized-sheet");
+        runDetached(collect(showTreasuryAccountPicker(window.get(), c.accounts, options), outcome));
+        ASSERT_TRUE(driveUntil([&] { return visible(QStringLiteral("sized-sheet")) != nullptr; }));
+        processEvents(3);
+        auto* list = visible<PagedListView>(TreasuryAccountPickerSheet::kListObjectName);
+        ASSERT_NE(list, nullptr);
+        const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+        const int rows = list->visualRect(last).bottom() + 1 + list->verticalScrollBar()->value();
+        if (c.scrolls) {
+            EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+            EXPECT_LE(visible(QStringLiteral("sized-sheet"))->height(), window->height());
+        } else {
+            EXPECT_EQ(list->viewport()->height(), rows) << "every row in view, nothing more";
+        }
+        QTest::keyClick(visible(QStringLiteral("sized-sheet")), Qt::Key_Escape);
+        ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    }
 }
 
 TEST_F(PickerFieldsTest, TheTreasuryFieldSaysWhenItsListFailedAndOffersARetry)

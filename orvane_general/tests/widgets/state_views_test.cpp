@@ -542,6 +542,75 @@ TEST_F(SubPageAppBarTest, TheTitleAndActionsKeepToTheContentsWidth)
     EXPECT_EQ(add->geometry().left(), (1824 - 900) / 2 + 16);
 }
 
+// Over a list whose column widens for its table rows on an expanded window, the header keeps to
+// the wider column there, and to the narrow one below the expanded width.
+TEST_F(SubPageAppBarTest, AListsWiderColumnOnAnExpandedWindowWidensTheHeader)
+{
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new OrvaneSubPageAppBar(QStringLiteral("فاکتورهای دریافتی"));
+    layout->addWidget(bar);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* inner = new QWidget;
+    new QVBoxLayout(inner);
+    scroll->setWidget(inner);
+    ResponsiveScrollPadding::install(scroll, 720, QMargins(16, 16, 16, 16))
+        ->setExpandedMaxWidth(1200);
+    layout->addWidget(scroll, 1);
+    page.show();
+    auto* title = bar->findChild<QLabel*>(OrvaneSubPageAppBar::kTitleObjectName);
+    ASSERT_NE(title, nullptr);
+    const struct
+    {
+        int width, column;
+    } cases[] = {{1280, 1200}, {1920, 1200}, {900, 720}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        page.resize(c.width, 600);
+        processEvents(3);
+        EXPECT_EQ(bar->width() - 1 - title->geometry().right(),
+                  std::max(0, (c.width - c.column) / 2) + 16);
+    }
+}
+
+// A title longer than the room beside a text action ends in an ellipsis inside its own box
+// instead of running under the action; the bar still tells its whole title, and a window with
+// room shows it whole.
+TEST_F(SubPageAppBarTest, ALongTitleEndsInAnEllipsisBesideTheActions)
+{
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QString whole = QStringLiteral("حساب‌های صندوق و بانک");
+    auto* bar = new OrvaneSubPageAppBar(whole);
+    auto* add = new QPushButton(QStringLiteral("افزودن حساب"));
+    bar->addAction(add);
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    page.show();
+    auto* title = bar->findChild<QLabel*>(OrvaneSubPageAppBar::kTitleObjectName);
+    ASSERT_NE(title, nullptr);
+    for (const int width : {320, 1000}) {
+        SCOPED_TRACE(width);
+        page.resize(width, 300);
+        processEvents();
+        EXPECT_FALSE(title->geometry().intersects(add->geometry()));
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()),
+                  title->contentsRect().width())
+            << title->text().toStdString();
+        EXPECT_EQ(bar->title(), whole);
+        EXPECT_EQ(title->accessibleName(), whole);
+        EXPECT_EQ(title->text() == whole, width == 1000) << title->text().toStdString();
+    }
+    bar->setTitle(QStringLiteral("بانک"));
+    processEvents();
+    EXPECT_EQ(title->text(), QStringLiteral("بانک"));
+}
+
 // A column shown only once its data has come has not been laid out for the window yet: the bar
 // still keeps to the width it will take (the lines' grid on a wide window), not its narrow one.
 TEST_F(SubPageAppBarTest, AColumnNotYetShownGivesTheWidthItWillTake)

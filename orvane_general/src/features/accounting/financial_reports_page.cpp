@@ -99,10 +99,47 @@ QTableWidgetItem* reportCell(const QString& text, Qt::Alignment alignment)
 
 void fitReportHeight(QTableWidget* table);
 
+// The amounts take the width they need, but leave the account at least two fifths of the row: on
+// a narrow window they wrap and the account keeps a readable column instead of a sliver.
+class ReportTable final : public QTableWidget
+{
+public:
+    using QTableWidget::QTableWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTableWidget::resizeEvent(event);
+        shareWidth();
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        QTableWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            shareWidth();
+    }
+
+private:
+    void shareWidth()
+    {
+        const int amounts = columnCount() - 1;
+        if (amounts < 1)
+            return;
+        const int share = viewport()->width() * 3 / 5 / amounts;
+        for (int column = 1; column <= amounts; ++column) {
+            int wanted = sizeHintForColumn(column);
+            if (horizontalHeader()->isVisible())
+                wanted = std::max(wanted, horizontalHeader()->sectionSizeHint(column));
+            horizontalHeader()->resizeSection(column, std::min(wanted, share));
+        }
+    }
+};
+
 // A table of rows whose last columns are amounts, as tall as its rows.
 QTableWidget* reportTable(const QStringList& headers, int rows, const QString& key)
 {
-    auto* table = new QTableWidget(rows, int(headers.size()));
+    auto* table = new ReportTable(rows, int(headers.size()));
     table->setObjectName(key);
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
@@ -114,9 +151,9 @@ QTableWidget* reportTable(const QStringList& headers, int rows, const QString& k
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < int(headers.size()); ++column)
-        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    // A narrow window leaves the account little room beside the amounts: its name wraps onto
-    // more lines of a taller row instead of being cut down to its code.
+        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+    // A narrow window leaves the account and the amounts less room than they want: each wraps
+    // onto more lines of a taller row instead of being cut down.
     table->setWordWrap(true);
     QObject::connect(
         table->horizontalHeader(), &QHeaderView::sectionResized, table,

@@ -74,8 +74,9 @@ QString statementDescriptionOf(const PartyStatementRow& row)
 
 QString statementNumberText(const PartyStatementRow& row)
 {
-    // Isolated, so a code like "T-1" keeps its order.
-    return QStringLiteral("#") + isolatedCode(row.entryNumber);
+    // Isolated with its sign, so a code like "T-1" keeps its order; the left-to-right mark holds
+    // the sign before the code in a row painted right to left, where the isolate alone does not.
+    return isolatedCode(QChar(0x200E) + QStringLiteral("#") + row.entryNumber);
 }
 
 QString statementDebitText(const PartyStatementRow& row, const MoneyFormatter& money)

@@ -20,6 +20,13 @@ namespace {
 constexpr int kReceivedGap = 12;
 constexpr int kReceivedLineGap = 4;
 
+// The gap parts the cards: above each but the first, so the list ends with its last card and
+// what follows it on the page keeps the page's own spacing.
+int gapAbove(const QModelIndex& index)
+{
+    return index.row() > 0 ? kReceivedGap : 0;
+}
+
 enum ReceivedColumn {
     kSellerColumn,
     kNumberColumn,
@@ -160,13 +167,14 @@ ReceivedInvoiceRowDelegate::ReceivedInvoiceRowDelegate(const Model& rows, QObjec
 {
 }
 
-QSize ReceivedInvoiceRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize ReceivedInvoiceRowDelegate::measureRow(const QStyleOptionViewItem&,
+                                             const QModelIndex& index) const
 {
     if (tableRows())
         return QSize(0, rowsize::kTableRowHeight);
     const ReceivedFonts& f = receivedFonts();
     const int texts = f.titleHeight + kReceivedLineGap + f.smallHeight;
-    return QSize(0, texts + 2 * rowsize::kPadY + kReceivedGap);
+    return QSize(0, gapAbove(index) + texts + 2 * rowsize::kPadY);
 }
 
 void ReceivedInvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
@@ -176,7 +184,7 @@ void ReceivedInvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOption
     const ReceivedFonts& f = receivedFonts();
     const ReceivedInvoice& invoice = record(index);
     const Qt::LayoutDirection direction = option.direction;
-    const auto [card, inner] = rowCardBox(option.rect, kReceivedGap);
+    const auto [card, inner] = rowCardBox(option.rect.adjusted(0, gapAbove(index), 0, 0), 0);
 
     const RowCardPainting painting(painter, option, card);
 

@@ -9,10 +9,14 @@
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
 #include "support/scripted_general_api.h"
+#include "widgets/theme_application.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QPalette>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -207,6 +211,61 @@ TEST_F(FinancialReportsPageTest, ANarrowWindowKeepsTheAccountsWholeTitle)
         << needed.height();
     // The card is as tall as the rows, so none of the row is scrolled away inside it.
     EXPECT_GE(table->height(), cell.bottom());
+}
+
+// The trial balance's row shares the width between the account and its two sides: on a narrow
+// window the sides wrap rather than squeeze the account into a sliver, and on a wide one they
+// keep a single line. Every cell stays tall enough for its wrapped text, and none runs past the
+// row's end.
+TEST_F(FinancialReportsPageTest, TheTrialBalanceRowSharesItsWidthBetweenTheAccountAndTheSides)
+{
+    struct Case
+    {
+        int width;
+        bool sidesOnOneLine;
+    };
+    const std::vector<Case> cases{{360, false}, {400, false}, {1280, true}};
+    // In the program's own font, whatever an earlier test left.
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    const auto plain = qScopeGuard([] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+    });
+    g_trialRows = true;
+    const auto none = qScopeGuard([] { g_trialRows = false; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        ASSERT_NO_FATAL_FAILURE(openAllowedAt(QSize(c.width, 800)));
+        QTableWidget* table = nullptr;
+        ASSERT_TRUE(driveUntil([&] {
+            table = gateWidget->findChild<QTableWidget*>(FinancialReportsPage::kTrialRowsKey);
+            return table && table->isVisible() && table->rowCount() == 1;
+        }));
+        processEvents(5);
+        const int row = table->viewport()->width();
+        const QRect account = table->visualRect(table->model()->index(0, 0));
+        const QRect sides = table->visualRect(table->model()->index(0, 1));
+        EXPECT_GE(account.width(), row * 2 / 5 - 1)
+            << "the account has " << account.width() << " of a row " << row << " wide";
+        EXPECT_LE(account.width() + sides.width(), row);
+        // What a cell's text needs at the cell's width, less the margins the style keeps
+        // around an item's text.
+        const int margins =
+            2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+        const auto needed = [table, margins](int column) {
+            const QModelIndex index = table->model()->index(0, column);
+            return table->fontMetrics()
+                .boundingRect(QRect(0, 0, table->visualRect(index).width() - margins, 10'000),
+                              Qt::TextWordWrap, index.data().toString())
+                .height();
+        };
+        EXPECT_GE(account.height(), needed(0));
+        EXPECT_GE(sides.height(), needed(1));
+        EXPECT_EQ(needed(1) <= table->fontMetrics().lineSpacing() + 1, c.sidesOnOneLine)
+            << "the sides need " << needed(1) << " in " << sides.width();
+        window.reset();
+        processEvents(5);
+    }
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/row_columns.h"
+#include "widgets/theme_application.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -246,6 +248,47 @@ TEST_F(ConnectedPagesTest, TheInboxShowsTableRowsOnlyOnExpandedWindows)
         m_page.reset();
         testing::processEvents();
     }
+}
+
+// On a narrow window the cards are parted by a gap between them, and the list ends with its last
+// card: what follows on the page stands at the page's own spacing below it, not a gap further.
+TEST_F(ConnectedPagesTest, TheInboxCardsEndWithTheLastCard)
+{
+    signIn(true);
+    answer({{"/api/connections/incoming",
+             {200, R"({"data":[{"id":"c2","status":"active","seller_name":"ب"}]})"}},
+            {"/api/received-invoices",
+             {200, R"({"data":[{"id":"r1","status":"pending","seller_name":"ت",
+                                "date":"2025-05-04","total":1000,"line_count":3},
+                               {"id":"r2","status":"pending","seller_name":"ث",
+                                "date":"2025-05-05","total":2000,"line_count":1}]})"}}});
+    ReceivedInvoicesPage& page = open<ReceivedInvoicesPage>();
+    page.resize(400, 900);
+    auto* list = shown<PagedListView>(ReceivedInvoicesPage::kInvoiceListKey);
+    ASSERT_NE(list, nullptr);
+    testing::processEvents();
+    ASSERT_FALSE(list->showsTable());
+    const QImage image = list->grab().toImage();
+    const QColor card = currentOrvaneTheme().cardColor;
+    const auto onCard = [&](int y) {
+        const QColor seen = image.pixelColor(image.width() / 2, y);
+        return seen.alpha() == 255 && std::abs(seen.red() - card.red()) <= 2 &&
+               std::abs(seen.green() - card.green()) <= 2 &&
+               std::abs(seen.blue() - card.blue()) <= 2;
+    };
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    EXPECT_TRUE(onCard(0)) << "the list starts with its first card";
+    EXPECT_FALSE(onCard(second.top() + 2)) << "the cards are parted by a gap";
+    EXPECT_TRUE(onCard(image.height() - 1)) << "the list ends with its last card";
+    // The heading after the list stands below it at the page's spacing alone.
+    QLabel* heading = nullptr;
+    for (QLabel* label : page.findChildren<QLabel*>())
+        if (label->isVisible() &&
+            label->text() == QStringLiteral("فروشنده‌های متصل"))
+            heading = label;
+    ASSERT_NE(heading, nullptr);
+    const int listBottom = list->mapTo(&page, QPoint(0, list->height())).y();
+    EXPECT_EQ(heading->mapTo(&page, QPoint()).y() - listBottom, 24);
 }
 
 // An offer's answers are a page's actions: at their natural width on a wide window, not a pill

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -323,6 +324,39 @@ protected:
     std::unique_ptr<QWidget> window;
     SnackBarHost* snackBars = nullptr;
 };
+
+// A statement row's entry number reads "#" and then its code, left to right as one unit, also
+// when the row is painted right to left: not "T-1#" with the sign after the code.
+TEST(PartyStatementRows, TheEntryNumberKeepsItsSignBeforeTheCode)
+{
+    for (const QString& number : {QStringLiteral("T-1"), QStringLiteral("12")}) {
+        SCOPED_TRACE(number.toStdString());
+        PartyStatementRowsModel* rows = PartyStatementRowDelegate::makeModel(
+            [] { return MoneyFormatter(CurrencyUnit::rial); }, nullptr);
+        const std::unique_ptr<PartyStatementRowsModel> owned(rows);
+        PartyStatementRow row;
+        row.date = QDateTime(QDate(2025, 5, 4), QTime(10, 0));
+        row.entryNumber = number;
+        rows->setItems(PagedItems<PartyStatementRow>({row}));
+        const QStringList said =
+            rows->index(0, 0).data(Qt::AccessibleTextRole).toString().split(QStringLiteral("، "));
+        ASSERT_GE(said.size(), 2);
+        const QString text = said[1];
+        // Laid out as a right-to-left row paints it.
+        QTextLayout layout(text, QApplication::font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1000);
+        layout.endLayout();
+        const int sign = int(text.indexOf(u'#'));
+        const int first = int(text.indexOf(number.front()));
+        ASSERT_GE(sign, 0);
+        EXPECT_LT(line.cursorToX(sign), line.cursorToX(first)) << "the sign stands after the code";
+    }
+}
 
 TEST_F(PartyDetailPageTest, OnlyADecimalIdOpensThePage)
 {
