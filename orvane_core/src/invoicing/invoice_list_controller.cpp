@@ -70,7 +70,8 @@ QCoro::Task<InvoicePage> InvoiceListController::fetch(int page)
     query.to = m_to;
     query.page = page;
     const std::shared_ptr<InvoiceRepository> repository = ref().read(invoiceRepositoryProvider);
-    co_return co_await repository->listInvoices(std::move(query));
+    // Headings only: a list never shows an invoice's lines or payments.
+    co_return co_await repository->listInvoiceHeadings(std::move(query));
 }
 
 QCoro::Task<> InvoiceListController::search(QString text)

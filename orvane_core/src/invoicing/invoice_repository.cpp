@@ -223,6 +223,22 @@ QCoro::Task<InvoicePage> InvoiceRepository::listInvoices(InvoiceListQuery query)
     co_return page;
 }
 
+QCoro::Task<InvoicePage> InvoiceRepository::listInvoiceHeadings(InvoiceListQuery query)
+{
+    HttpRequest request = apiRequest("GET", kInvoicesPath);
+    request.query = query.toQueryParameters();
+    const HttpResponse response =
+        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
+
+    const Json& items = json_read::list(invoiceAnswerList(response), kInvoicesAnswer, "data");
+    InvoicePage page;
+    page.hasMore = json_read::hasMorePages(response.data, kInvoicesAnswer);
+    page.data.reserve(items.size());
+    for (const Json& item : items)
+        page.data.push_back(Invoice::headingFromJson(item));
+    co_return page;
+}
+
 QCoro::Task<Invoice> InvoiceRepository::getInvoice(qint64 id)
 {
     HttpRequest request = apiRequest("GET", invoiceResourcePath(id));

@@ -118,6 +118,8 @@ public:
     explicit InvoiceRepository(std::shared_ptr<HubApiClient> client);
 
     QCoro::Task<InvoicePage> listInvoices(InvoiceListQuery query = {});
+    // The same page with each invoice's heading alone (Invoice::headingFromJson), for a list.
+    QCoro::Task<InvoicePage> listInvoiceHeadings(InvoiceListQuery query = {});
     QCoro::Task<Invoice> getInvoice(qint64 id);
     // The edits and the cancellation of an issued invoice, in the server's order.
     QCoro::Task<std::vector<InvoiceRevision>> listRevisions(qint64 id);

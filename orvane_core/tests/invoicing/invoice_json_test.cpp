@@ -427,6 +427,49 @@ TEST(InvoiceJson, MalformedInvoicesFailAsAWhole)
         EXPECT_THROW(readInvoice(notAnObject), MalformedAnswer) << notAnObject.dump();
 }
 
+// A list's heading reads every field the whole invoice reads but its lines, payments, files and
+// returns, which it leaves empty and does not look at; what is wrong in the heading still fails.
+TEST(InvoiceJson, AHeadingIsTheInvoiceWithoutItsListsWhichItDoesNotRead)
+{
+    for (const Json& json : {fullInvoiceJson(), minimalInvoiceJson()}) {
+        Invoice whole = readInvoice(json);
+        whole.lines.clear();
+        whole.payments.clear();
+        whole.attachments.clear();
+        whole.returns.clear();
+        EXPECT_EQ(Invoice::headingFromJson(json), whole);
+    }
+    const Json full = fullInvoiceJson();
+    ASSERT_FALSE(full["lines"].empty());
+    ASSERT_FALSE(full["payments"].empty());
+    const struct
+    {
+        const char* name;
+        std::function<void(Json&)> change;
+    } lists[] = {
+        {"lines as object", [](Json& j) { j["lines"] = Json::object(); }},
+        {"line without quantity",
+         [](Json& j) {
+             j["lines"] =
+                 Json::array({withChange(lineJson(), [](Json& l) { l.erase("quantity"); })});
+         }},
+        {"payment without amount", [](Json& j) { j["payments"] = Json::parse(R"([{"id": 1}])"); }},
+        {"attachment without name",
+         [](Json& j) { j["attachments"] = Json::parse(R"([{"id": 1}])"); }},
+        {"return without date",
+         [](Json& j) { j["returns"] = Json::parse(R"([{"id": 1, "total": 5}])"); }},
+    };
+    for (const auto& c : lists) {
+        const Json json = withChange(full, c.change);
+        EXPECT_THROW(readInvoice(json), MalformedAnswer) << c.name;
+        EXPECT_EQ(Invoice::headingFromJson(json).id, 42) << c.name;
+    }
+    for (const auto& change : std::vector<std::function<void(Json&)>>{
+             [](Json& j) { j.erase("id"); }, [](Json& j) { j["date"] = "20 March"; },
+             [](Json& j) { j["party"] = Json::parse(R"({"id": 3})"); }})
+        EXPECT_THROW(Invoice::headingFromJson(withChange(full, change)), MalformedAnswer);
+}
+
 TEST(InvoiceJson, ChequesArePendingUntilClearedOrBounced)
 {
     const struct

@@ -1,5 +1,7 @@
 #include "widgets/code_text.h"
 
+#include "widgets/row_painting.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
@@ -105,11 +107,12 @@ QString elidedToWidth(const QString& text, const QFontMetrics& metrics, int widt
 void drawElidedText(QPainter* painter, const QRect& rect, Qt::Alignment alignment,
                     const QString& text, Qt::TextElideMode mode)
 {
-    const QFontMetrics metrics(painter->font(), painter->device());
     const Qt::Alignment shown =
         QStyle::visualAlignment(painter->layoutDirection(), alignment) | Qt::AlignAbsolute;
-    painter->drawText(rect, int(shown) | Qt::TextSingleLine,
-                      elidedToWidth(text, metrics, rect.width(), mode));
+    // Rows paint it on every frame: cut once.
+    QString elided = elidedRowText(painter->font(), text, rect.width(), mode);
+    elided += QString(openIsolates(elided), QChar(kPopIsolate));
+    painter->drawText(rect, int(shown) | Qt::TextSingleLine, elided);
 }
 
 } // namespace orvane

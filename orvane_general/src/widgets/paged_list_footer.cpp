@@ -12,7 +12,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvane {
 namespace {
@@ -61,7 +64,8 @@ void PagedListFooter::setOnShowMore(std::function<void()> onShowMore, QString sh
 {
     m_onShowMore = std::move(onShowMore);
     m_showMoreKey = std::move(showMoreKey);
-    if (modeFor() != m_mode || m_mode == Mode::showMore)
+    // The button is made again under its new key.
+    if (modeFor() != m_mode || m_requestPages)
         rebuild();
 }
 
@@ -83,12 +87,30 @@ PagedListFooter::Mode PagedListFooter::modeFor() const
 
 void PagedListFooter::rebuild()
 {
+    const Mode mode = modeFor();
+    // The button and its spinner take turns in the row they share.
+    const bool onRequest =
+        m_onShowMore && (mode == Mode::showMore || (mode == Mode::spinner && m_loading));
+    if (onRequest && m_requestPages && m_mode != mode) {
+        m_mode = mode;
+        m_requestPages->setCurrentWidget(mode == Mode::showMore ? m_showMorePage : m_loadingPage);
+        return;
+    }
     if (m_content) {
         m_layout->removeWidget(m_content);
         m_content->hide();
         m_content->deleteLater();
     }
-    m_mode = modeFor();
+    m_requestPages = nullptr;
+    m_showMorePage = nullptr;
+    m_loadingPage = nullptr;
+    m_mode = mode;
+    if (onRequest) {
+        m_content = buildRequestRow();
+        m_layout->addWidget(m_content);
+        updateGeometry();
+        return;
+    }
     switch (m_mode) {
     case Mode::failed:
         m_content = m_messageRetryKey.isEmpty() ? buildFailedRow() : buildMessageRetry();
@@ -100,7 +122,8 @@ void PagedListFooter::rebuild()
         m_content = buildSpinner();
         break;
     case Mode::showMore:
-        m_content = buildShowMore();
+        // Only with an action, which the request row carries.
+        m_content = nullptr;
         break;
     }
     if (m_content)
@@ -162,9 +185,23 @@ QWidget* PagedListFooter::buildSpinner()
     return box;
 }
 
-QWidget* PagedListFooter::buildShowMore()
+QWidget* PagedListFooter::buildRequestRow()
 {
-    return centred(actionButton(kShowMoreLabel, m_showMoreKey, &PagedListFooter::m_onShowMore), 0);
+    auto* row = new QWidget;
+    m_requestPages = new QStackedLayout(row);
+    m_requestPages->setContentsMargins(0, 0, 0, 0);
+    m_showMorePage =
+        centred(actionButton(kShowMoreLabel, m_showMoreKey, &PagedListFooter::m_onShowMore), 0);
+    auto* spinner = new ProgressSpinner;
+    spinner->setObjectName(kSpinnerObjectName);
+    m_loadingPage = centred(spinner, 0);
+    m_requestPages->addWidget(m_showMorePage);
+    m_requestPages->addWidget(m_loadingPage);
+    m_requestPages->setCurrentWidget(m_mode == Mode::showMore ? m_showMorePage : m_loadingPage);
+    // As tall as the taller of the two, whichever shows.
+    row->setFixedHeight(
+        std::max(m_showMorePage->sizeHint().height(), m_loadingPage->sizeHint().height()));
+    return row;
 }
 
 QPushButton* PagedListFooter::actionButton(const QString& text, const QString& key,

@@ -2,7 +2,8 @@
 
 // The row after the last row of a paged list: a retry row when loading more failed, nothing
 // when there is no more, else a spinner that asks for the next page once it has been seen, or a
-// "show more" button when the list loads on request (a spinner while that page is on its way).
+// "show more" button when the list loads on request (a spinner in its place, at its height, while
+// that page is on its way: the list above is not laid out again as they take turns).
 
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include <functional>
 
 class QPushButton;
+class QStackedLayout;
 class QVBoxLayout;
 
 namespace orvane {
@@ -56,7 +58,9 @@ private:
     QWidget* buildFailedRow();
     QWidget* buildMessageRetry();
     QWidget* buildSpinner();
-    QWidget* buildShowMore();
+    // The "show more" button and the spinner that stands in for it, made once for as long as
+    // the footer offers them.
+    QWidget* buildRequestRow();
     // A text button that runs the footer's action at `action`.
     QPushButton* actionButton(const QString& text, const QString& key,
                               std::function<void()> PagedListFooter::*action);
@@ -75,6 +79,10 @@ private:
     Mode m_mode = Mode::none;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_content;
+    // While m_content is the request row: its pages, the button's and the spinner's.
+    QStackedLayout* m_requestPages = nullptr;
+    QWidget* m_showMorePage = nullptr;
+    QWidget* m_loadingPage = nullptr;
 };
 
 } // namespace orvane

@@ -5,6 +5,8 @@
 #include "widgets/paged_list_view.h"
 #include "widgets/theme_application.h"
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -12,6 +14,66 @@
 #include <algorithm>
 
 namespace orvane {
+
+namespace {
+
+// A text in one font.
+struct TextKey
+{
+    QString text;
+    QFont font;
+    friend bool operator==(const TextKey&, const TextKey&) = default;
+};
+
+size_t qHash(const TextKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font);
+}
+
+// A text cut to a width.
+struct ElidedKey
+{
+    QString text;
+    QFont font;
+    int width = 0;
+    Qt::TextElideMode mode = Qt::ElideRight;
+    friend bool operator==(const ElidedKey&, const ElidedKey&) = default;
+};
+
+size_t qHash(const ElidedKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.width, int(key.mode));
+}
+
+// Some screens' worth of rows: a cache that fills up starts over rather than keep an order of
+// use, which would cost on every look-up.
+constexpr qsizetype kTextsKept = 2048;
+
+template<typename Key, typename Value> Value& keptText(QHash<Key, Value>& texts, Key key, auto make)
+{
+    auto found = texts.find(key);
+    if (found != texts.end())
+        return *found;
+    if (texts.size() >= kTextsKept)
+        texts.clear();
+    return *texts.insert(std::move(key), make());
+}
+
+} // namespace
+
+int rowTextWidth(const QFont& font, const QString& text)
+{
+    static QHash<TextKey, int> widths;
+    return keptText(widths, TextKey{text, font},
+                    [&] { return QFontMetrics(font).horizontalAdvance(text); });
+}
+
+QString elidedRowText(const QFont& font, const QString& text, int width, Qt::TextElideMode mode)
+{
+    static QHash<ElidedKey, QString> elided;
+    return keptText(elided, ElidedKey{text, font, width, mode},
+                    [&] { return QFontMetrics(font).elidedText(text, mode, width); });
+}
 
 QPixmap RowIcons::get(const QString& name, const QColor& color, int size) const
 {
@@ -59,7 +121,7 @@ void paintRowText(QPainter* painter, const QRect& rect, int alignment, const QFo
     painter->setPen(ink);
     painter->setFont(font);
     painter->drawText(rect, alignment | Qt::TextSingleLine,
-                      QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+                      elidedRowText(font, text, rect.width()));
 }
 
 void paintRowAmount(QPainter* painter, const QRect& amountBox, const QRect& unitBox,
@@ -72,10 +134,11 @@ void paintRowAmount(QPainter* painter, const QRect& amountBox, const QRect& unit
     painter->drawText(amountBox, Qt::AlignCenter | Qt::TextSingleLine, amount);
     painter->setPen(faded(ink, 0.7));
     painter->setFont(unitFont);
-    painter->drawText(unitBox,
-                      QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
-                          Qt::TextSingleLine,
-                      unit);
+    painter->drawText(
+        unitBox,
+        int(QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter) |
+            Qt::TextSingleLine,
+        unit);
 }
 
 QString inactivePillText()
@@ -111,10 +174,10 @@ QRect paintNamePill(QPainter* painter, const QRect& cell, Qt::LayoutDirection di
                     const QFont& nameFont, const QString& name, const QFont& pillFont,
                     int pillHeight, const QColor& fill, const QColor& ink, const QString& pill)
 {
-    const int width = QFontMetrics(pillFont).horizontalAdvance(pill) + 2 * rowsize::kPillPadX;
+    const int width = rowTextWidth(pillFont, pill) + 2 * rowsize::kPillPadX;
     // A few pixels over the measured advance: shaping may round it up.
-    const int nameWidth = std::min(QFontMetrics(nameFont).horizontalAdvance(name) + 4,
-                                   std::max(0, cell.width() - width - 8));
+    const int nameWidth =
+        std::min(rowTextWidth(nameFont, name) + 4, std::max(0, cell.width() - width - 8));
     paintPill(painter,
               PagedRowDelegate::boxFromStart(cell, direction, nameWidth + 4, width,
                                              cell.center().y() - pillHeight / 2, pillHeight),

@@ -67,6 +67,15 @@ void paintRowAvatar(QPainter* painter, const QRect& rect, const QColor& fill, co
 void paintRowChevron(QPainter* painter, const RowIcons& icons, const QRect& rect,
                      Qt::LayoutDirection direction, const QColor& ink, int size);
 
+// A row's texts measured and cut once: shaping a line of Persian to measure it costs as much as
+// drawing it, and every layout and paint of a list asks again for the same rows. Each answers
+// exactly as QFontMetrics(font) would.
+// QFontMetrics(font).horizontalAdvance(text).
+int rowTextWidth(const QFont& font, const QString& text);
+// QFontMetrics(font).elidedText(text, mode, width).
+QString elidedRowText(const QFont& font, const QString& text, int width,
+                      Qt::TextElideMode mode = Qt::ElideRight);
+
 // `text` on one line in `rect`, elided at its end when longer.
 void paintRowText(QPainter* painter, const QRect& rect, int alignment, const QFont& font,
                   const QColor& ink, const QString& text);

@@ -1,5 +1,6 @@
 // What the record rows share: a delegate offers the menu button and the table columns it was made
-// with, and a pill after a name keeps to the name's cell on either side.
+// with, a pill after a name keeps to the name's cell on either side, and a row's texts, measured
+// once, measure as the font's metrics do.
 
 #include "platform/testing/sync_await.h"
 #include "widgets/paged_list_view.h"
@@ -152,6 +153,37 @@ TEST(RowPaintingTest, APillAfterANameKeepsToItsCellOnEitherSide)
         const QPoint inName(name.center().x(), name.center().y());
         EXPECT_NE(image.pixelColor(inName), QColor(Qt::red));
     }
+}
+
+// The rows' texts are measured and cut once and then remembered: the answer is always the
+// font's metrics' own, for each font, width and way of cutting the same text is asked in.
+TEST(RowTextTest, MeasuredAndCutTextsAreTheMetricsOwnForEachFontAndWidth)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const QString texts[] = {
+        QStringLiteral("فروشگاه برادران رضایی"),
+        QStringLiteral("Hello 12,345 "),
+        QString(QChar(0x200F)) + QStringLiteral("شماره ") + QChar(0x2066) +
+            QStringLiteral("S-1402-7") + QChar(0x2069) + QStringLiteral(" · ۱۴۰۳/۰۲/۰۱"),
+        QStringLiteral("شرح دو خطی\nبا خط دوم"),
+    };
+    // Twice over: the second round reads what the first remembered.
+    for (int round = 0; round < 2; ++round)
+        for (const TextRole role : {TextRole::bodySmall, TextRole::titleMedium})
+            for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
+                QFont font = theme.font(role);
+                font.setWeight(weight);
+                const QFontMetrics metrics(font);
+                for (const QString& text : texts) {
+                    SCOPED_TRACE(::testing::Message() << text.toStdString() << ", weight " << weight
+                                                      << ", round " << round);
+                    EXPECT_EQ(rowTextWidth(font, text), metrics.horizontalAdvance(text));
+                    for (const int width : {0, 40, 90, 1000})
+                        for (const Qt::TextElideMode mode : {Qt::ElideRight, Qt::ElideLeft})
+                            EXPECT_EQ(elidedRowText(font, text, width, mode),
+                                      metrics.elidedText(text, mode, width));
+                }
+            }
 }
 
 } // namespace

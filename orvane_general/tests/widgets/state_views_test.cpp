@@ -390,6 +390,56 @@ TEST_F(PagedListFooterTest, ARequestedPageShowsItsSpinnerThenItsMessageToRetry)
     EXPECT_EQ(shown, QStringList{QStringLiteral("اتصال برقرار نشد. — تلاش دوباره")});
 }
 
+// Page after page on request, the spinner stands in the button's place at the footer's height,
+// and the button that comes back is the one that was pressed: the list above the footer is not
+// laid out again, and no widget is made, for either turn.
+TEST_F(PagedListFooterTest, ARequestedPageKeepsTheFooterItsHeightAndItsButton)
+{
+    // A frame, and what it let go of gone.
+    const auto settle = [this] {
+        frame();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    int asked = 0;
+    footer->setOnShowMore([&] { ++asked; }, QStringLiteral("history-more"));
+    footer->setState(true, false);
+    settle();
+    const QPointer<QPushButton> more = button(QStringLiteral("history-more"));
+    ASSERT_TRUE(more);
+    const int height = footer->height();
+    EXPECT_GE(height, more->sizeHint().height());
+    QPointer<QWidget> loading;
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        QTest::mouseClick(more, Qt::LeftButton);
+        EXPECT_EQ(asked, page + 1);
+        footer->setLoading(true);
+        settle();
+        EXPECT_EQ(footer->mode(), PagedListFooter::Mode::spinner);
+        ASSERT_NE(spinner(), nullptr);
+        EXPECT_TRUE(spinner()->isVisible());
+        if (page == 0)
+            loading = spinner();
+        EXPECT_EQ(spinner(), loading.data()) << "the same spinner";
+        ASSERT_TRUE(more);
+        EXPECT_FALSE(more->isVisible());
+        EXPECT_EQ(footer->height(), height);
+        footer->setState(true, false);
+        footer->setLoading(false);
+        settle();
+        ASSERT_TRUE(more) << "the same button";
+        EXPECT_TRUE(more->isVisible());
+        EXPECT_EQ(spinner(), nullptr);
+        EXPECT_EQ(footer->height(), height);
+    }
+    // No more pages: nothing is left of either.
+    footer->setState(false, false);
+    settle();
+    EXPECT_EQ(footer->mode(), PagedListFooter::Mode::none);
+    EXPECT_FALSE(more);
+    EXPECT_EQ(footer->sizeHint().height(), 0);
+}
+
 TEST_F(PagedListFooterTest, ASpinnerAsksOnceAfterItsFirstFrame)
 {
     footer->setState(true, false);

@@ -188,6 +188,20 @@ InvoiceLine InvoiceLine::fromJson(const Json& json)
 Invoice Invoice::fromJson(const Json& json)
 {
     constexpr const char* record = "invoice";
+    Invoice invoice = headingFromJson(json);
+    invoice.lines = ij::listOf<InvoiceLine>(json, record, "lines", &InvoiceLine::fromJson);
+    invoice.returns =
+        ij::listOf<InvoiceReturnRef>(json, record, "returns", &InvoiceReturnRef::fromJson);
+    invoice.payments =
+        ij::listOf<InvoicePaymentEntry>(json, record, "payments", &InvoicePaymentEntry::fromJson);
+    invoice.attachments =
+        ij::listOf<InvoiceAttachment>(json, record, "attachments", &InvoiceAttachment::fromJson);
+    return invoice;
+}
+
+Invoice Invoice::headingFromJson(const Json& json)
+{
+    constexpr const char* record = "invoice";
     ij::requireObject(json, record);
     Invoice invoice;
     invoice.id = ij::requiredInteger(json, record, "id");
@@ -203,7 +217,6 @@ Invoice Invoice::fromJson(const Json& json)
     invoice.taxTotal = ij::requiredAmount(json, record, "tax_total");
     invoice.total = ij::requiredAmount(json, record, "total");
     invoice.journalEntryId = ij::optionalInteger(json, record, "journal_entry_id");
-    invoice.lines = ij::listOf<InvoiceLine>(json, record, "lines", &InvoiceLine::fromJson);
     invoice.party = json_read::recordIfObject<InvoicePartySummary>(json, "party");
     invoice.invoiceDiscountType =
         tryParseDiscountType(ij::optionalText(json, record, "invoice_discount_type"));
@@ -236,13 +249,7 @@ Invoice Invoice::fromJson(const Json& json)
     invoice.applyVat = ij::optionalBoolean(json, record, "apply_vat");
     invoice.originalInvoiceId = ij::optionalInteger(json, record, "original_invoice_id");
     invoice.original = json_read::recordIfObject<InvoiceOriginalRef>(json, "original");
-    invoice.returns =
-        ij::listOf<InvoiceReturnRef>(json, record, "returns", &InvoiceReturnRef::fromJson);
     invoice.canReturn = ij::booleanOr(json, record, "can_return", false);
-    invoice.payments =
-        ij::listOf<InvoicePaymentEntry>(json, record, "payments", &InvoicePaymentEntry::fromJson);
-    invoice.attachments =
-        ij::listOf<InvoiceAttachment>(json, record, "attachments", &InvoiceAttachment::fromJson);
     return invoice;
 }
 

@@ -215,6 +215,9 @@ struct Invoice
     std::vector<InvoiceAttachment> attachments;
 
     static Invoice fromJson(const Json& json);
+    // Its heading alone, as a list shows it: every field but its lines, payments, files and
+    // returns, which are left empty and not read.
+    static Invoice headingFromJson(const Json& json);
 
     // Whether any line is goods, or any line a service; an invoice without lines has neither.
     bool hasGoods() const;

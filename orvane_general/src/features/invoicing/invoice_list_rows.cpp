@@ -230,9 +230,8 @@ InvoiceRowGeometry invoiceRowGeometry(const QRect& rect, bool first, Qt::LayoutD
     } else {
         g.figuresEnd = rowsize::kPadX - rowsize::kPadEnd;
     }
-    g.amountWidth = QFontMetrics(m.amount).horizontalAdvance(formatter.format(invoice.total));
-    g.unitWidth = QFontMetrics(m.unit).horizontalAdvance(QLatin1Char(' ') +
-                                                         currencyUnitLabel(formatter.unit()));
+    g.amountWidth = rowTextWidth(m.amount, formatter.format(invoice.total));
+    g.unitWidth = rowTextWidth(m.unit, QLatin1Char(' ') + currencyUnitLabel(formatter.unit()));
     g.textsWidth = std::max(40, g.inner.width() - g.figuresEnd - g.amountWidth - g.unitWidth -
                                     rowsize::kFiguresGap);
     return g;
@@ -242,12 +241,11 @@ template<typename M>
 InvoiceBadgeFlow flowInvoiceBadges(const std::vector<InvoiceBadge>& badges, int width, const M& m)
 {
     InvoiceBadgeFlow flow;
-    const QFontMetrics metrics(m.badge);
     int x = 0;
     int y = 0;
     for (const InvoiceBadge& badge : badges) {
         // A few pixels over the measured advance: shaping a joined word may round it up.
-        int w = metrics.horizontalAdvance(badge.text) + 2 * rowsize::kLabelPillPadX + 4;
+        int w = rowTextWidth(m.badge, badge.text) + 2 * rowsize::kLabelPillPadX + 4;
         if (!badge.icon.isEmpty())
             w += kInvoiceBadgeIcon + kInvoiceBadgeIconGap;
         w = std::min(w, width);
@@ -288,7 +286,6 @@ void paintInvoiceBadges(QPainter* painter, const std::vector<InvoiceBadge>& badg
                         Qt::LayoutDirection direction, const M& m, const RowIcons& icons)
 {
     painter->setFont(m.badge);
-    const QFontMetrics badgeMetrics(m.badge);
     for (size_t i = 0; i < badges.size(); ++i) {
         const InvoiceBadge& badge = badges[i];
         const QRect box = flow.boxes[i];
@@ -297,7 +294,7 @@ void paintInvoiceBadges(QPainter* painter, const std::vector<InvoiceBadge>& badg
         paintPillShape(painter, pill, PagedRowDelegate::faded(badge.color, badge.backgroundAlpha));
         QRect text = pill.adjusted(rowsize::kLabelPillPadX, 0, -rowsize::kLabelPillPadX, 0);
         const bool fits =
-            box.width() > badgeMetrics.horizontalAdvance(badge.text) + 2 * rowsize::kLabelPillPadX +
+            box.width() > rowTextWidth(m.badge, badge.text) + 2 * rowsize::kLabelPillPadX +
                               (badge.icon.isEmpty() ? 0 : kInvoiceBadgeIcon + kInvoiceBadgeIconGap);
         if (!badge.icon.isEmpty()) {
             const QRect glyph = PagedRowDelegate::boxFromStart(
@@ -310,8 +307,7 @@ void paintInvoiceBadges(QPainter* painter, const std::vector<InvoiceBadge>& badg
         }
         painter->setPen(badge.color);
         painter->drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
-                          fits ? badge.text
-                               : badgeMetrics.elidedText(badge.text, Qt::ElideRight, text.width()));
+                          fits ? badge.text : elidedRowText(m.badge, badge.text, text.width()));
     }
 }
 
@@ -501,24 +497,22 @@ void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     const QString unitKey = unit + u'|' + m.family + u'|' + QString::number(m.size);
     auto unitWidth = unitWidths.constFind(unitKey);
     if (unitWidth == unitWidths.cend())
-        unitWidth = unitWidths.insert(
-            unitKey, QFontMetrics(m.unit).horizontalAdvance(QLatin1Char(' ') + unit));
+        unitWidth = unitWidths.insert(unitKey, rowTextWidth(m.unit, QLatin1Char(' ') + unit));
     const int top = totalCell.center().y() - m.amountHeight / 2;
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.amount);
+    const int trailing =
+        int(QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter) |
+        Qt::TextSingleLine;
     painter->drawText(PagedRowDelegate::boxFromEnd(totalCell, direction, *unitWidth,
                                                    totalCell.width() - *unitWidth, top,
                                                    m.amountHeight),
-                      QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
-                          Qt::TextSingleLine,
-                      formatter.format(invoice.total));
+                      trailing, formatter.format(invoice.total));
     painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
     painter->setFont(m.unit);
     painter->drawText(
         PagedRowDelegate::boxFromEnd(totalCell, direction, 0, *unitWidth, top, m.amountHeight),
-        QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
-            Qt::TextSingleLine,
-        unit);
+        trailing, unit);
 
     if (const QRect menu = invoiceTableMenu(cells, invoice); !menu.isEmpty()) {
         constexpr int glyph = 22;

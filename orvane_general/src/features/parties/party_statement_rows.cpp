@@ -255,12 +255,12 @@ void PartyStatementRowDelegate::paintCard(QPainter* painter, const QStyleOptionV
     const int textsWidth = std::max(0, inner.width() - buttonsWidth);
     int y = places.lineTop;
     const QString date = formatPartyDate(row.date);
-    const int dateWidth = std::min(QFontMetrics(f.date).horizontalAdvance(date) + 2, textsWidth);
+    const int dateWidth = std::min(rowTextWidth(f.date, date) + 2, textsWidth);
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(f.date);
     painter->drawText(
         PagedRowDelegate::boxFromStart(inner, direction, 0, dateWidth, y, f.dateHeight),
-        statementAligned(direction, Qt::AlignLeading) | Qt::TextSingleLine, date);
+        int(statementAligned(direction, Qt::AlignLeading)) | Qt::TextSingleLine, date);
     const int numberWidth = std::max(0, textsWidth - dateWidth - 8);
     const int leading = int(statementAligned(direction, Qt::AlignLeading));
     paintRowText(painter,
@@ -279,8 +279,8 @@ void PartyStatementRowDelegate::paintCard(QPainter* painter, const QStyleOptionV
     // Debit, credit and the running balance, one after the other from the start.
     int offset = 0;
     const auto amount = [&](const QString& text, const QFont& font, const QColor& color) {
-        const int width = std::min(QFontMetrics(font).horizontalAdvance(text) + 2,
-                                   std::max(0, inner.width() - offset));
+        const int width =
+            std::min(rowTextWidth(font, text) + 2, std::max(0, inner.width() - offset));
         paintRowText(
             painter,
             PagedRowDelegate::boxFromStart(inner, direction, offset, width, y, f.amountHeight),

@@ -231,6 +231,7 @@ QWidget* PartyStatementTab::buildBody(const PartyStatementLoaded& loaded)
     m_rowsColumn->addWidget(balanceStrip(QStringLiteral("مانده ابتدای دوره"), loaded.openingBalance,
                                          kOpeningKey, money));
     m_tail = nullptr;
+    m_footer = nullptr;
     if (loaded.rows.empty()) {
         auto* empty = new EmptyStateView(QStringLiteral("receipt_long"),
                                          (m_from || m_to) ? kEmptyRangeText : kEmptyText,
@@ -262,12 +263,20 @@ QWidget* PartyStatementTab::buildBody(const PartyStatementLoaded& loaded)
     return body;
 }
 
-// The footer while pages remain, else the closing strip.
+// The footer while pages remain, else the closing strip. A further page keeps the footer it
+// came through: only its button comes back in place of the spinner.
 void PartyStatementTab::showTail(const PartyStatementLoaded& loaded)
 {
+    const bool more = loaded.hasMore || loaded.loadMoreFailed;
+    if (more && m_footer && m_tail == m_footer) {
+        m_footer->setState(loaded.hasMore, loaded.loadMoreFailed);
+        m_footer->setLoading(false);
+        return;
+    }
     if (m_tail)
         discardLater(m_tail);
-    if (loaded.hasMore || loaded.loadMoreFailed) {
+    m_footer = nullptr;
+    if (more) {
         auto* footer = new PagedListFooter([this] { runPartyTask(controller().loadMore(true)); });
         footer->setOnShowMore(
             [this, footer] {
@@ -276,7 +285,7 @@ void PartyStatementTab::showTail(const PartyStatementLoaded& loaded)
             },
             kLoadMoreKey);
         footer->setState(loaded.hasMore, loaded.loadMoreFailed);
-        m_tail = footer;
+        m_tail = m_footer = footer;
     } else {
         m_tail = balanceStrip(QStringLiteral("مانده انتهای دوره"), loaded.closingBalance,
                               kClosingKey, MoneyFormatterScope::of(this));

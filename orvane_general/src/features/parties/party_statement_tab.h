@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
+class PagedListFooter;
 class PagedListView;
 struct PartyStatementRow;
 
@@ -104,6 +105,8 @@ private:
     PagedRowsModel<PartyStatementRow>* m_rowModel = nullptr;
     QVBoxLayout* m_rowsColumn = nullptr;
     QWidget* m_tail = nullptr;
+    // The tail while pages remain, kept from page to page.
+    PagedListFooter* m_footer = nullptr;
 };
 
 } // namespace orvane

@@ -22,6 +22,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/feature_entries.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_footer.h"
 #include "widgets/router_entry.h"
 #include "widgets/row_columns.h"
 #include "widgets/soft_card.h"
@@ -691,14 +692,33 @@ TEST_F(PartyDetailPageTest, StatementStripsRowsAndEraseMenu)
     auto* delegate = qobject_cast<PagedRowDelegate*>(list->itemDelegate());
     ASSERT_NE(delegate, nullptr);
     EXPECT_EQ(list->model()->rowCount(), 3);
+    // The footer the pages come through stays, with its button and its height: the spinner
+    // stands in the button's place, so nothing above the footer is laid out again for it.
+    const QPointer<QWidget> moreButton = visible(PartyStatementTab::kLoadMoreKey);
+    ASSERT_TRUE(moreButton);
+    QPointer<PagedListFooter> footer;
+    for (QWidget* up = moreButton; up && !footer; up = up->parentWidget())
+        footer = qobject_cast<PagedListFooter*>(up);
+    ASSERT_TRUE(footer);
+    processEvents(3);
+    const int footerHeight = footer->height();
     for (int more = 0; more < 2; ++more) {
         EXPECT_EQ(visible(PartyStatementTab::kClosingKey), nullptr);
         const int measured = delegate->measuredRows();
         click(PartyStatementTab::kLoadMoreKey);
+        // The last page may be in already, with the closing strip in the footer's place.
+        if (more == 0) {
+            ASSERT_TRUE(footer);
+            EXPECT_EQ(footer->height(), footerHeight);
+        }
         ASSERT_TRUE(driveUntil(
             [&] { return list->indexOfKey(PartyStatementTab::rowKey(3 + more)).isValid(); }));
         processEvents(3);
         EXPECT_EQ(delegate->measuredRows() - measured, 1);
+        if (more == 0) {
+            EXPECT_EQ(visible(PartyStatementTab::kLoadMoreKey), moreButton.data());
+            EXPECT_EQ(footer->height(), footerHeight);
+        }
         const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
         EXPECT_EQ(list->height(),
                   list->visualRect(last).bottom() + 1 + (list->showsTable() ? kRowHeaderHeight : 0))
