@@ -111,8 +111,11 @@ QDateTime dateTime(const Json& value, const char* record, const char* key);
 // The value itself, when it is an object or a list.
 const Json& object(const Json& value, const char* record, const char* key);
 const Json& list(const Json& value, const char* record, const char* key);
-// Each element of a list value read by T::fromJson.
+// Each element of a list value read by T::fromJson, or by `read`.
 template<typename T> std::vector<T> listOf(const Json& value, const char* record, const char* key);
+template<typename T>
+std::vector<T> listOf(const Json& value, const char* record, const char* key,
+                      T (*read)(const Json&));
 
 // Strict reads of one key.
 qint64 requiredInteger(const Json& json, const char* record, const char* key,
@@ -174,14 +177,21 @@ template<typename T> std::optional<T> recordIfObject(const Json& json, const cha
     return value ? std::optional<T>(T::fromJson(*value)) : std::nullopt;
 }
 
-template<typename T> std::vector<T> listOf(const Json& value, const char* record, const char* key)
+template<typename T>
+std::vector<T> listOf(const Json& value, const char* record, const char* key,
+                      T (*read)(const Json&))
 {
     const Json& items = list(value, record, key);
-    std::vector<T> read;
-    read.reserve(items.size());
+    std::vector<T> values;
+    values.reserve(items.size());
     for (const Json& item : items)
-        read.push_back(T::fromJson(item));
-    return read;
+        values.push_back(read(item));
+    return values;
+}
+
+template<typename T> std::vector<T> listOf(const Json& value, const char* record, const char* key)
+{
+    return listOf<T>(value, record, key, &T::fromJson);
 }
 
 template<typename T>

@@ -18,18 +18,6 @@ QCoro::Task<> invoiceListWriteDone(QCoro::Task<Invoice> write)
 
 } // namespace
 
-InvoicePage InvoiceListShape::headingsOf(InvoicePage page)
-{
-    for (Invoice& invoice : page.data) {
-        // Swapped out, not cleared: a cleared vector keeps its memory.
-        std::vector<InvoiceLine>().swap(invoice.lines);
-        std::vector<InvoicePaymentEntry>().swap(invoice.payments);
-        std::vector<InvoiceAttachment>().swap(invoice.attachments);
-        std::vector<InvoiceReturnRef>().swap(invoice.returns);
-    }
-    return page;
-}
-
 InvoiceListState InvoiceListController::build(Ref& ref)
 {
     // Another business has other invoices: a switch starts the list afresh.
@@ -70,7 +58,8 @@ QCoro::Task<InvoicePage> InvoiceListController::fetch(int page)
     query.to = m_to;
     query.page = page;
     const std::shared_ptr<InvoiceRepository> repository = ref().read(invoiceRepositoryProvider);
-    // Headings only: a list never shows an invoice's lines or payments.
+    // Headings only: a list never shows an invoice's lines, payments, files or returns, and a
+    // list of thousands would keep them all; the invoice's own page reads it whole.
     co_return co_await repository->listInvoiceHeadings(std::move(query));
 }
 

@@ -19,18 +19,11 @@ namespace orvane {
 struct InvoiceListShape : ListShape<InvoiceListLoading, InvoiceListLoaded, InvoiceListError,
                                     InvoicePage, InvoicingException>
 {
-    static Loaded firstPage(Page page)
-    {
-        return firstPageOf(&Loaded::invoices, headingsOf(std::move(page)));
-    }
+    static Loaded firstPage(Page page) { return firstPageOf(&Loaded::invoices, std::move(page)); }
     static void appendPage(Loaded& list, Page page)
     {
-        appendPageTo(list, &Loaded::invoices, headingsOf(std::move(page)));
+        appendPageTo(list, &Loaded::invoices, std::move(page));
     }
-    // A list shows each invoice's heading and never its lines, payments, files or returns: the
-    // server sends them along, and a list of thousands would keep them all. They are dropped as
-    // a page arrives; the invoice's own page reads it whole.
-    static Page headingsOf(Page page);
 };
 
 // The sales invoice list, page by page, with the user's filters. Only the answer of the latest

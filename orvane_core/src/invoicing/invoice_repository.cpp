@@ -211,31 +211,26 @@ InvoiceRepository::InvoiceRepository(std::shared_ptr<HubApiClient> client)
 
 QCoro::Task<InvoicePage> InvoiceRepository::listInvoices(InvoiceListQuery query)
 {
-    HttpRequest request = apiRequest("GET", kInvoicesPath);
-    request.query = query.toQueryParameters();
-    const HttpResponse response =
-        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
-
-    const Json& data = invoiceAnswerList(response);
-    InvoicePage page;
-    page.hasMore = json_read::hasMorePages(response.data, kInvoicesAnswer);
-    page.data = json_read::listOf<Invoice>(data, kInvoicesAnswer, "data");
-    co_return page;
+    return listPage(std::move(query), &Invoice::fromJson);
 }
 
 QCoro::Task<InvoicePage> InvoiceRepository::listInvoiceHeadings(InvoiceListQuery query)
+{
+    return listPage(std::move(query), &Invoice::headingFromJson);
+}
+
+QCoro::Task<InvoicePage> InvoiceRepository::listPage(InvoiceListQuery query,
+                                                     Invoice (*read)(const Json&))
 {
     HttpRequest request = apiRequest("GET", kInvoicesPath);
     request.query = query.toQueryParameters();
     const HttpResponse response =
         co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
 
-    const Json& items = json_read::list(invoiceAnswerList(response), kInvoicesAnswer, "data");
     InvoicePage page;
     page.hasMore = json_read::hasMorePages(response.data, kInvoicesAnswer);
-    page.data.reserve(items.size());
-    for (const Json& item : items)
-        page.data.push_back(Invoice::headingFromJson(item));
+    page.data =
+        json_read::listOf<Invoice>(invoiceAnswerList(response), kInvoicesAnswer, "data", read);
     co_return page;
 }
 

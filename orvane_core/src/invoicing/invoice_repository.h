@@ -151,6 +151,9 @@ public:
     QCoro::Task<> deleteAttachment(qint64 invoiceId, qint64 attachmentId);
 
 private:
+    // One page of the invoice list, each invoice read by `read`.
+    QCoro::Task<InvoicePage> listPage(InvoiceListQuery query, Invoice (*read)(const Json&));
+
     std::shared_ptr<HubApiClient> m_client;
 };
 
