@@ -70,9 +70,7 @@ void paintRowChevron(QPainter* painter, const RowIcons& icons, const QRect& rect
 // A row's texts measured and cut once: shaping a line of Persian to measure it costs as much as
 // drawing it, and every layout and paint of a list asks again for the same rows. Each answers
 // exactly as QFontMetrics(font) would.
-// QFontMetrics(font).horizontalAdvance(text).
 int rowTextWidth(const QFont& font, const QString& text);
-// QFontMetrics(font).elidedText(text, mode, width).
 QString elidedRowText(const QFont& font, const QString& text, int width,
                       Qt::TextElideMode mode = Qt::ElideRight);
 

@@ -247,14 +247,10 @@ void ProductRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
     const QString amount = formatter.format(product.salePrice);
     const QString unit = currencyUnitLabel(formatter.unit());
-    const QFontMetrics amountMetrics(m.amount);
-    const QFontMetrics unitMetrics(m.unit);
-    const int amountWidth = amountMetrics.horizontalAdvance(amount);
-    const int unitWidth = unitMetrics.horizontalAdvance(QLatin1Char(' ') + unit);
+    const int amountWidth = rowTextWidth(m.amount, amount);
+    const int unitWidth = rowTextWidth(m.unit, QLatin1Char(' ') + unit);
     const std::optional<StockBadgeLook> badge = stockBadgeLook(product, theme);
-    const QFontMetrics badgeMetrics(m.badge);
-    const int badgeWidth =
-        badge ? badgeMetrics.horizontalAdvance(badge->text) + 2 * rowsize::kPillPadX : 0;
+    const int badgeWidth = badge ? rowTextWidth(m.badge, badge->text) + 2 * rowsize::kPillPadX : 0;
     const int figuresWidth = std::max(amountWidth + unitWidth, badgeWidth);
     const int figuresHeight = m.priceHeight + (badge ? kRowFigureGap + m.badgeHeight : 0);
     int y = layout.inner.center().y() - figuresHeight / 2;
@@ -291,9 +287,7 @@ void ProductRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
         leading, m.subtitle, ink, productSubtitle(product));
     if (!product.isActive) {
         y += m.subtitleHeight + rowsize::kTextGap;
-        const QFontMetrics pillMetrics(m.pill);
-        const int width =
-            pillMetrics.horizontalAdvance(inactivePillText()) + 2 * rowsize::kPillPadX;
+        const int width = rowTextWidth(m.pill, inactivePillText()) + 2 * rowsize::kPillPadX;
         const QRect pill =
             PagedRowDelegate::boxFromStart(layout.inner, direction, 0, width, y, m.pillHeight);
         paintPill(painter, pill, theme.scheme.surfaceContainerHighest, ink, m.pill,
@@ -326,10 +320,8 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     painter->setFont(m.subtitle);
     const QString code = product.code ? *product.code : QString();
     // Led by a right-to-left mark, so a code in Latin letters keeps to the start edge.
-    painter->drawText(
-        cells[kCodeColumn], leading,
-        QChar(0x200F) +
-            QFontMetrics(m.subtitle).elidedText(code, Qt::ElideRight, cells[kCodeColumn].width()));
+    painter->drawText(cells[kCodeColumn], leading,
+                      QChar(0x200F) + elidedRowText(m.subtitle, code, cells[kCodeColumn].width()));
     painter->drawText(cells[kTypeColumn], leading, typeLabel(product.type));
 
     // The price at the end of its cell, the unit after the amount, so prices line up.
@@ -337,9 +329,8 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     const QRect priceCell = cells[kPriceColumn];
     const QString amount = formatter.format(product.salePrice);
     const QString unit = currencyUnitLabel(formatter.unit());
-    const int unitWidth = QFontMetrics(m.unit).horizontalAdvance(QLatin1Char(' ') + unit);
-    const int amountWidth =
-        std::min(QFontMetrics(m.amount).horizontalAdvance(amount), priceCell.width() - unitWidth);
+    const int unitWidth = rowTextWidth(m.unit, QLatin1Char(' ') + unit);
+    const int amountWidth = std::min(rowTextWidth(m.amount, amount), priceCell.width() - unitWidth);
     const int top = priceCell.center().y() - m.priceHeight / 2;
     paintRowAmount(
         painter,
@@ -351,8 +342,7 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     if (const std::optional<StockBadgeLook> badge = stockBadgeLook(product, theme)) {
         const QRect cell = cells[kStockColumn];
         const int width =
-            std::min(QFontMetrics(m.badge).horizontalAdvance(badge->text) + 2 * rowsize::kPillPadX,
-                     cell.width());
+            std::min(rowTextWidth(m.badge, badge->text) + 2 * rowsize::kPillPadX, cell.width());
         const QRect pill = PagedRowDelegate::boxFromStart(
             cell, direction, 0, width, cell.center().y() - m.badgeHeight / 2, m.badgeHeight);
         paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color, m.badge,

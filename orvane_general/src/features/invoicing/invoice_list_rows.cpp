@@ -492,26 +492,21 @@ void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     // The total at the end of its cell, the unit after the amount, so totals line up.
     const QRect totalCell = cells[kTotalColumn];
     const QString unit = currencyUnitLabel(formatter.unit());
-    // The unit's width, measured once per unit and font.
-    static QHash<QString, int> unitWidths;
-    const QString unitKey = unit + u'|' + m.family + u'|' + QString::number(m.size);
-    auto unitWidth = unitWidths.constFind(unitKey);
-    if (unitWidth == unitWidths.cend())
-        unitWidth = unitWidths.insert(unitKey, rowTextWidth(m.unit, QLatin1Char(' ') + unit));
+    const int unitWidth = rowTextWidth(m.unit, QLatin1Char(' ') + unit);
     const int top = totalCell.center().y() - m.amountHeight / 2;
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.amount);
     const int trailing =
         int(QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter) |
         Qt::TextSingleLine;
-    painter->drawText(PagedRowDelegate::boxFromEnd(totalCell, direction, *unitWidth,
-                                                   totalCell.width() - *unitWidth, top,
+    painter->drawText(PagedRowDelegate::boxFromEnd(totalCell, direction, unitWidth,
+                                                   totalCell.width() - unitWidth, top,
                                                    m.amountHeight),
                       trailing, formatter.format(invoice.total));
     painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
     painter->setFont(m.unit);
     painter->drawText(
-        PagedRowDelegate::boxFromEnd(totalCell, direction, 0, *unitWidth, top, m.amountHeight),
+        PagedRowDelegate::boxFromEnd(totalCell, direction, 0, unitWidth, top, m.amountHeight),
         trailing, unit);
 
     if (const QRect menu = invoiceTableMenu(cells, invoice); !menu.isEmpty()) {

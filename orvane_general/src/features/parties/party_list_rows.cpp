@@ -259,11 +259,9 @@ void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
     y += f.nameHeight + rowsize::kTextGap;
     int lineWidth = textsWidth;
     if (!party.isActive) {
-        const int pillWidth =
-            QFontMetrics(f.pill).horizontalAdvance(inactivePillText()) + 2 * rowsize::kPillPadX;
-        const int subtitleWidth =
-            std::min(QFontMetrics(f.subtitle).horizontalAdvance(partySubtitle(party)) + 4,
-                     std::max(0, textsWidth - pillWidth - 8));
+        const int pillWidth = rowTextWidth(f.pill, inactivePillText()) + 2 * rowsize::kPillPadX;
+        const int subtitleWidth = std::min(rowTextWidth(f.subtitle, partySubtitle(party)) + 4,
+                                           std::max(0, textsWidth - pillWidth - 8));
         paintPill(painter,
                   PagedRowDelegate::boxFromStart(places.inner, direction,
                                                  textsStart + subtitleWidth + 8, pillWidth,
