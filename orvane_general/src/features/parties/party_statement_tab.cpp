@@ -231,7 +231,6 @@ QWidget* PartyStatementTab::buildBody(const PartyStatementLoaded& loaded)
     m_rowsColumn->addWidget(balanceStrip(QStringLiteral("مانده ابتدای دوره"), loaded.openingBalance,
                                          kOpeningKey, money));
     m_tail = nullptr;
-    m_footer = nullptr;
     if (loaded.rows.empty()) {
         auto* empty = new EmptyStateView(QStringLiteral("receipt_long"),
                                          (m_from || m_to) ? kEmptyRangeText : kEmptyText,
@@ -268,14 +267,13 @@ QWidget* PartyStatementTab::buildBody(const PartyStatementLoaded& loaded)
 void PartyStatementTab::showTail(const PartyStatementLoaded& loaded)
 {
     const bool more = loaded.hasMore || loaded.loadMoreFailed;
-    if (more && m_footer && m_tail == m_footer) {
-        m_footer->setState(loaded.hasMore, loaded.loadMoreFailed);
-        m_footer->setLoading(false);
+    if (auto* kept = qobject_cast<PagedListFooter*>(m_tail); kept && more) {
+        kept->setState(loaded.hasMore, loaded.loadMoreFailed);
+        kept->setLoading(false);
         return;
     }
     if (m_tail)
         discardLater(m_tail);
-    m_footer = nullptr;
     if (more) {
         auto* footer = new PagedListFooter([this] { runPartyTask(controller().loadMore(true)); });
         footer->setOnShowMore(
@@ -285,7 +283,7 @@ void PartyStatementTab::showTail(const PartyStatementLoaded& loaded)
             },
             kLoadMoreKey);
         footer->setState(loaded.hasMore, loaded.loadMoreFailed);
-        m_tail = m_footer = footer;
+        m_tail = footer;
     } else {
         m_tail = balanceStrip(QStringLiteral("مانده انتهای دوره"), loaded.closingBalance,
                               kClosingKey, MoneyFormatterScope::of(this));

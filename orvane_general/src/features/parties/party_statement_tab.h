@@ -22,7 +22,6 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class PagedListFooter;
 class PagedListView;
 struct PartyStatementRow;
 
@@ -104,9 +103,8 @@ private:
     PagedListView* m_rows = nullptr;
     PagedRowsModel<PartyStatementRow>* m_rowModel = nullptr;
     QVBoxLayout* m_rowsColumn = nullptr;
+    // The footer while pages remain (kept from page to page), else the closing strip.
     QWidget* m_tail = nullptr;
-    // The tail while pages remain, kept from page to page.
-    PagedListFooter* m_footer = nullptr;
 };
 
 } // namespace orvane
