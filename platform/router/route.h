@@ -57,14 +57,19 @@ struct Route
     std::function<QString(const RouteState&)> pageKey;
     // Tells a kept page its new state (a new query, say); optional.
     std::function<void(QWidget*, const RouteState&)> update;
+    // Where a back action takes the page when nothing is below it, before the locations a path
+    // segment or more up: for a page whose place is not the one its path names (a purchase form
+    // under the sales' path, say). Optional; an empty answer or one that does not resolve to a
+    // page falls through to the path.
+    std::function<QString(const RouteState&)> parent;
 
     static Route page(QString pattern, PageBuilder build)
     {
-        return Route{std::move(pattern), std::move(build), {}, {}, {}};
+        return Route{std::move(pattern), std::move(build), {}, {}, {}, {}};
     }
     static Route redirectOnly(QString pattern, RouteRedirect redirect)
     {
-        return Route{std::move(pattern), {}, std::move(redirect), {}, {}};
+        return Route{std::move(pattern), {}, std::move(redirect), {}, {}, {}};
     }
 };
 

@@ -288,6 +288,8 @@ std::optional<Router::Target> Router::parentTarget() const
         m_shellRoutes[top.shell->route]->places.contains(top.state.path))
         return std::nullopt;
     QStringList candidates;
+    if (const Route* route = m_routes[top.route].route; route->parent)
+        candidates << route->parent(top.state);
     for (QStringList segments = segmentsOf(top.state.path); segments.size() > 1;) {
         segments.removeLast();
         candidates << QLatin1Char('/') + segments.join(QLatin1Char('/'));

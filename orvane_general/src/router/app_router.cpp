@@ -319,12 +319,21 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
             sales.update = selectTabOfLocation;
             return sales;
         }(),
-        Route::page(routes::kInvoiceNew,
-                    [c](const RouteState& state) {
-                        return new InvoiceFormPage(
-                            *c, std::nullopt, InvoiceFormPage::typeFromLocation(state.location),
-                            InvoiceFormPage::originalFromLocation(state.location));
-                    }),
+        [c] {
+            Route form = Route::page(routes::kInvoiceNew, [c](const RouteState& state) {
+                return new InvoiceFormPage(*c, std::nullopt,
+                                           InvoiceFormPage::typeFromLocation(state.location),
+                                           InvoiceFormPage::originalFromLocation(state.location));
+            });
+            // A purchase's form opened on its own leaves for the purchases, as its trail and
+            // the highlighted place say, not for the sales that share its path.
+            form.parent = [](const RouteState& state) {
+                return isPurchaseDocument(state.path, state.query(QStringLiteral("type")))
+                           ? routes::kPurchases
+                           : QString();
+            };
+            return form;
+        }(),
         Route::page(routes::kInvoiceEdit,
                     [c](const RouteState& state) -> QWidget* {
                         bool ok = false;

@@ -41,6 +41,36 @@ TEST(RouteTableUse, EveryRouteOfTheRouterIsInTheTable)
     EXPECT_TRUE(inTable(kAppStartLocation));
 }
 
+// A form opened on its own (from the command palette) leaves for the place its trail names: a
+// purchase's for the purchases, though its path lies under the sales'; a sale's goes up its path.
+TEST(RouteTableUse, ALoneInvoiceFormLeavesForItsOwnList)
+{
+    ProviderContainer container;
+    std::function<QString(const RouteState&)> parent;
+    for (const RouteEntry& entry : appRoutes(container))
+        if (const auto* shell = std::get_if<ShellRoute>(&entry))
+            for (const Route& route : shell->routes)
+                if (route.pattern == routes::kInvoiceNew)
+                    parent = route.parent;
+    ASSERT_TRUE(parent);
+    const std::vector<std::pair<std::optional<QString>, QString>> cases = {
+        {QStringLiteral("purchase"), routes::kPurchases},
+        {QStringLiteral("purchase_return"), routes::kPurchases},
+        {std::nullopt, QString()},
+        {QStringLiteral("sales_return"), QString()},
+    };
+    for (const auto& [type, list] : cases) {
+        SCOPED_TRACE(type.value_or(QStringLiteral("none")).toStdString());
+        RouteState state;
+        state.path = routes::kInvoiceNew;
+        state.pattern = routes::kInvoiceNew;
+        if (type)
+            state.queryParams.insert(QStringLiteral("type"), *type);
+        state.location = state.path + (type ? QStringLiteral("?type=") + *type : QString());
+        EXPECT_EQ(parent(state), list);
+    }
+}
+
 TEST(RouteTableUse, TheNavigationAndThePaletteLeadToPlacesOfTheTable)
 {
     for (const bool purchases : {false, true})

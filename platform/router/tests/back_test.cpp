@@ -441,7 +441,18 @@ protected:
             builds.page("/cheques"),
             builds.page("/cheques/new"),
             builds.page("/cheques/:id"),
-            builds.page("/cheques/:id/edit"),
+            [this] {
+                // Its own parent when it says so: home for one opened from there, a location
+                // that is no page for another; otherwise the path's.
+                Route edit = builds.page("/cheques/:id/edit");
+                edit.parent = [](const RouteState& state) {
+                    const QString from = state.query("from").value_or(QString());
+                    return from == "home"   ? QString("/home")
+                           : from == "lost" ? QString("/nowhere")
+                                            : QString();
+                };
+                return edit;
+            }(),
             Route::redirectOnly("/treasury", [](const RouteState&) { return QString("/cheques"); }),
             builds.page("/treasury/transfer"),
             builds.page("/reports/sales/monthly"),
@@ -461,10 +472,14 @@ protected:
 TEST_F(ParentBackTest, PopOfALonePageGoesToTheNearestLocationUp)
 {
     const std::vector<std::pair<QString, QString>> cases = {
-        {"/cheques/new", "/cheques"},        {"/cheques/new?party=3", "/cheques"},
-        {"/cheques/7/edit", "/cheques/7"},   {"/cheques/7", "/cheques"},
-        {"/treasury/transfer", "/cheques"},  // the parent's route only redirects
-        {"/reports/sales/monthly", "/home"}, // nothing up there: the fallback
+        {"/cheques/new", "/cheques"},
+        {"/cheques/new?party=3", "/cheques"},
+        {"/cheques/7/edit", "/cheques/7"},
+        {"/cheques/7", "/cheques"},
+        {"/cheques/7/edit?from=home", "/home"},      // the route names its own parent
+        {"/cheques/7/edit?from=lost", "/cheques/7"}, // a parent that is no page: the path's
+        {"/treasury/transfer", "/cheques"},          // the parent's route only redirects
+        {"/reports/sales/monthly", "/home"},         // nothing up there: the fallback
     };
     for (const auto& [at, parent] : cases) {
         SCOPED_TRACE(at.toStdString());
