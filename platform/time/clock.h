@@ -63,7 +63,7 @@ public:
 
     // Resumes after the delay, on a singleShot timer. A delay of zero or less completes at once,
     // without suspending.
-    QCoro::Task<> sleep(std::chrono::milliseconds delay);
+    virtual QCoro::Task<> sleep(std::chrono::milliseconds delay);
 };
 
 // The real clock: QTimer with Qt::PreciseTimer.

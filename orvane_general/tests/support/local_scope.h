@@ -9,6 +9,7 @@
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/test_http_server.h"
+#include "platform/time/fast_forward_clock.h"
 #include "tools/stand_in_server/stand_in_server.h"
 #include "widgets/asset_bundle.h"
 
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -31,12 +33,25 @@ inline TestResponse neverAnswers()
     return TestResponse(200, "{}", "application/json", {}, 60s);
 }
 
-// Both API clients talk to `baseUrl`; the keyring and the preferences are in memory; images come
-// from the source tree's asset bundle. `extra` comes first, so it may add what these leave out.
+// The clock of every local scope: it reads and times as the system clock does, but a wait of the
+// program (a retry's back-off) passes at once, so a failure state comes as soon as the server's
+// answers do. One for the process, never destroyed, as the system clock: a request may still be
+// answered after its scope is gone, and read the clock it was handed.
+inline FastForwardClock& localScopeClock()
+{
+    static auto* clock = new FastForwardClock;
+    return *clock;
+}
+
+// Both API clients talk to `baseUrl`; the clock is localScopeClock(); the keyring and the
+// preferences are in memory; images come from the source tree's asset bundle. `extra` may replace
+// the clock (with a fake one, say), and add what the others leave out.
 inline std::vector<Override> localScopeOverrides(const QString& baseUrl,
                                                  std::vector<Override> extra = {})
 {
-    std::vector<Override> overrides = std::move(extra);
+    std::vector<Override> overrides;
+    overrides.push_back(clockProvider.overrideWithValue(static_cast<Clock*>(&localScopeClock())));
+    std::move(extra.begin(), extra.end(), std::back_inserter(overrides));
     overrides.push_back(hubBaseUrlProvider.overrideWithValue(baseUrl));
     overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(baseUrl));
     overrides.push_back(oauthClientIdProvider.overrideWithValue(QStringLiteral("orvane-general")));

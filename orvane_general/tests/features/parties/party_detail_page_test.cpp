@@ -42,6 +42,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -805,8 +806,14 @@ TEST_F(PartyDetailPageTest, EmptyStatementAndFilteredRange)
     }));
     EXPECT_EQ(visible<QPushButton>(PartyStatementTab::kFromKey)->text(),
               QStringLiteral("از 1404/01/01"));
+    // Other tabs may still be reading after the statement: its own request is the one that counts.
     const auto requests = server.requests();
-    EXPECT_EQ(QUrlQuery(QString::fromStdString(requests.back().rawQuery))
+    const auto statement =
+        std::find_if(requests.rbegin(), requests.rend(), [](const TestRequest& request) {
+            return request.path == "/api/parties/7/statement";
+        });
+    ASSERT_NE(statement, requests.rend());
+    EXPECT_EQ(QUrlQuery(QString::fromStdString(statement->rawQuery))
                   .queryItemValue(QStringLiteral("from")),
               QStringLiteral("2025-03-21"));
     click(PartyStatementTab::kClearKey);

@@ -399,8 +399,15 @@ TEST_F(PartyListPageTest, FurtherPagesComeOneAtATimeAndAFailureKeepsTheRows)
     EXPECT_EQ(requestsTo("GET", "/api/parties"), 3) << "asked again without a retry";
     auto* footer = window->findChild<PagedListFooter*>(PartyListPage::kFooterKey);
     ASSERT_NE(footer, nullptr);
-    auto* retry = footer->findChild<QAbstractButton*>();
-    ASSERT_NE(retry, nullptr);
+    // The footer's earlier rows go on a later turn: only the shown retry is the failure's.
+    QAbstractButton* retry = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        for (auto* button :
+             footer->findChildren<QAbstractButton*>(PagedListFooter::kRetryObjectName))
+            if (button->isVisible())
+                retry = button;
+        return retry != nullptr;
+    }));
     QTest::mouseClick(retry, Qt::LeftButton);
     ASSERT_TRUE(driveUntil([&] { return rowCount() == 60; }));
     EXPECT_FALSE(std::get<PartyListLoaded>(listState()).hasMore);

@@ -120,8 +120,18 @@ protected:
         window->show();
         EXPECT_TRUE(driveUntil(
             [&] { return find(PriceRadarPage::kListKey) || find<ErrorStateView>(QString()); }));
-        settle();
+        EXPECT_TRUE(driveUntil([&] { return listsAnswered(); }));
+        // The page draws what the lists said on a later turn.
+        processEvents(5);
         return page;
+    }
+    // Every list of the page has its answer, or its failure.
+    bool listsAnswered() const
+    {
+        return !container->read(priceRadarSummaryProvider).isLoading() &&
+               !container->read(priceRadarSuggestionsProvider).isLoading() &&
+               !container->read(priceRadarWatchesProvider).isLoading() &&
+               !container->read(priceRadarChangesProvider).isLoading();
     }
     void settle()
     {
