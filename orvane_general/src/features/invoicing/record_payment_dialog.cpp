@@ -13,11 +13,11 @@
 #include "widgets/kit/amount_field.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/fitting_scroll_area.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,50 +25,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace orvane {
-namespace {
-
-// As tall as its content at the width it is given while the window has room; the modal
-// shortens it on a low window and it scrolls.
-class FittingScrollArea final : public QScrollArea
-{
-public:
-    using QScrollArea::QScrollArea;
-
-    bool hasHeightForWidth() const override { return widget() != nullptr; }
-    int heightForWidth(int width) const override
-    {
-        const QWidget* content = widget();
-        if (!content)
-            return -1;
-        const int inner = std::max(0, width - 2 * frameWidth());
-        const int height = content->hasHeightForWidth() ? content->heightForWidth(inner)
-                                                        : content->sizeHint().height();
-        return height + 2 * frameWidth();
-    }
-    QSize sizeHint() const override
-    {
-        const QWidget* content = widget();
-        if (!content)
-            return QScrollArea::sizeHint();
-        const QSize inner = content->sizeHint();
-        return {inner.width() + 2 * frameWidth(), inner.height() + 2 * frameWidth()};
-    }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // A line shown or hidden inside changes how tall the dialog wants to be.
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::eventFilter(watched, event);
-    }
-};
-
-} // namespace
 
 QString RecordPaymentDialog::accountOptionKey(qint64 accountId)
 {

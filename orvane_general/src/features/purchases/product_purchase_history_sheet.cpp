@@ -96,14 +96,18 @@ SheetRowFace ProductPurchaseHistorySheet::face(const ProductPurchase& purchase) 
 {
     const MoneyFormatter money = m_container.read(moneyFormatterProvider);
     const QString unit = currencyUnitLabel(money.unit());
+    // The prices are what the row is read for: in the page's ink, not the muted one of notes.
+    const QColor ink = currentOrvaneTheme().scheme.onSurface;
     SheetRowFace face{.title = purchase.supplierName,
                       .subtitle = purchaseSubtitle(purchase),
                       .figures = {{.text = money.format(purchase.unitPrice) + u' ' + unit,
-                                   .role = TextRole::titleSmall}}};
+                                   .role = TextRole::titleSmall,
+                                   .ink = ink}}};
     if (purchase.landedUnitCost && *purchase.landedUnitCost != purchase.unitPrice)
         face.figures.push_back({.text = QStringLiteral("بهای تمام‌شده: ") +
                                         money.format(*purchase.landedUnitCost) + u' ' + unit,
-                                .role = TextRole::bodySmall});
+                                .role = TextRole::bodySmall,
+                                .ink = ink});
     return face;
 }
 

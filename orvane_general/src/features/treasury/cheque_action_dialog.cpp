@@ -4,6 +4,7 @@
 #include "platform/ui/detached.h"
 #include "treasury/cheque_display.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/fitting_scroll_area.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -105,12 +105,11 @@ ChequeActionDialog::ChequeActionDialog(ChequeActionDialogSetup setup, Clock& clo
     body->addWidget(m_dateButton);
     refreshDate();
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
-    scroll->setMinimumHeight(std::min(content->sizeHint().height(), 420));
     column->addWidget(scroll, 1);
 
     // Over the actions, outside the scroll: a line at the foot of the fields would be out of

@@ -20,6 +20,7 @@
 #include "widgets/kit/amount_field.h"
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
+#include "widgets/kit/fitting_scroll_area.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
@@ -115,7 +116,7 @@ ManualTreasuryTransactionSheet::ManualTreasuryTransactionSheet(ProviderContainer
     m_title->setFont(theme.font(TextRole::titleMedium));
     outer->addWidget(m_title);
 
-    m_list = new QScrollArea(this);
+    m_list = new FittingScrollArea(this);
     m_list->setObjectName(kListKey);
     m_list->setWidgetResizable(true);
     m_list->setFrameShape(QFrame::NoFrame);

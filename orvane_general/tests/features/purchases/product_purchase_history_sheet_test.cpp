@@ -5,7 +5,9 @@
 #include "catalog/product_repository.h"
 #include "features/catalog/catalog_forms_fixture.h"
 #include "features/purchases/product_purchase_history_sheet.h"
+#include "widgets/kit/sheet_rows.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/theme_application.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,10 @@ TEST_F(ProductPurchaseHistorySheetTest, ShowsTheSeededPurchaseAndAnEmptyProduct)
     const auto face = row.data(SheetRowDelegate::kFaceRole).value<SheetRowFace>();
     EXPECT_EQ(face.title, first.supplierName);
     EXPECT_EQ(face.subtitle, purchaseSubtitle(first));
+    // The price, and the landed cost beside it, read in the page's ink, not the muted one.
+    ASSERT_FALSE(face.figures.empty());
+    for (const SheetFigure& figure : face.figures)
+        EXPECT_EQ(figure.ink, currentOrvaneTheme().scheme.onSurface) << figure.text.toStdString();
     EXPECT_FALSE(shown(ProductPurchaseHistorySheet::kMoreKey));
     window.reset();
 

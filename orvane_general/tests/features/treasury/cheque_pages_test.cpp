@@ -24,6 +24,7 @@
 #include "widgets/paged_list_view.h"
 #include "widgets/router_entry.h"
 #include "widgets/row_columns.h"
+#include "widgets/theme_application.h"
 #include "widgets/unsaved_changes_guard.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -659,6 +661,61 @@ TEST_F(ChequePagesTest, CtrlSOnAChequeNoLongerInHandDoesNothing)
     processEvents();
     EXPECT_FALSE(page->isSaving());
     EXPECT_EQ(window->findChild<QLineEdit*>(ChequeEditPage::kNumberKey), nullptr);
+}
+
+// On a narrow window the description wraps to more lines: the dialog grows with it while the
+// window has room, so the date at the foot of its fields stays whole instead of half under
+// the lower edge of a scroll the height of the unwrapped text.
+TEST_F(ChequePagesTest, TheActionDialogGrowsWithItsWrappedTextOnANarrowWindow)
+{
+    // The fields' padding and font, which make the dialog as tall as it is, are the theme's.
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    const auto plain = qScopeGuard([] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+    });
+    TreasuryAccount cash;
+    cash.id = 1;
+    cash.type = TreasuryAccountType::cash;
+    cash.name = QStringLiteral("صندوق اصلی");
+    cash.isActive = true;
+    Account ledger;
+    ledger.id = 7;
+    ledger.code = QStringLiteral("1101");
+    ledger.name = QStringLiteral("دریافتنی");
+    ledger.isPostable = true;
+    const QString description = QStringLiteral(
+        "این چک به طرف حسابی دیگر واگذار می‌شود؛ حسابی که بدهی آن با این چک تسویه "
+        "می‌شود را انتخاب کنید.");
+    struct Case
+    {
+        const char* name;
+        ChequeActionDialogSetup setup;
+    };
+    const std::vector<Case> cases = {
+        {"clear",
+         {QStringLiteral("وصول"), description, std::vector<TreasuryAccount>{cash}, std::nullopt,
+          std::nullopt}},
+        {"transfer",
+         {QStringLiteral("خرج کردن چک"), description, std::nullopt, std::vector<Account>{ledger},
+          std::vector<Account>{ledger}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open<QWidget>([](QWidget* parent) { return new QWidget(parent); });
+        window->resize(360, 800);
+        processEvents();
+        runDetached(showChequeActionDialog(window.get(), clock, c.setup));
+        auto* date = shown<QPushButton>(ChequeActionDialog::kDateKey);
+        ASSERT_NE(date, nullptr);
+        processEvents(5);
+        QRect seen = date->rect();
+        for (QWidget* part = date; !part->isWindow(); part = part->parentWidget())
+            seen = seen.translated(part->pos()) & part->parentWidget()->rect();
+        EXPECT_EQ(seen.height(), date->height()) << "the date is cut by the dialog's scroll";
+        window.reset();
+        processEvents(5);
+    }
 }
 
 // Submitting a status action without the account it asks for says so where it is seen, also in

@@ -24,6 +24,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/row_columns.h"
+#include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -405,6 +407,56 @@ TEST_F(TreasuryScreensTest, ASettlementWaitsForItsPartyAndALockedSheetForNothing
     EXPECT_EQ(partyField->text(), QStringLiteral("رضا"));
     EXPECT_FALSE(partyField->isEnabled()) << "a locked party does not open the picker";
     EXPECT_TRUE(inModal<QAbstractButton>(ManualTreasuryTransactionSheet::kSubmitKey)->isEnabled());
+}
+
+// The sheet is as tall as its fields while the window has room, also once a save shows their
+// error lines: the description at the foot stays whole instead of under the sheet's lower edge,
+// where a scroll capped at a fixed number of lines had put it.
+TEST_F(TreasuryScreensTest, TheSheetShowsItsLastFieldWholeWhileTheWindowHasRoom)
+{
+    // The fields' padding and font, which make the sheet as tall as it is, are the theme's.
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    const auto plain = qScopeGuard([] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+    });
+    start();
+    TreasuryAccount bank;
+    bank.id = 1;
+    bank.type = TreasuryAccountType::bank;
+    bank.name = QStringLiteral("حساب جاری");
+    bank.isActive = true;
+    window.resize(1280, 800);
+    window.show();
+    processEvents();
+    runDetached(showManualTreasuryTransactionSheet(&window, *container, bank, std::nullopt,
+                                                   TreasuryTransactionType::payment));
+    ASSERT_TRUE(driveUntil(
+        [&] { return inModal<QWidget>(ManualTreasuryTransactionSheet::kSubmitKey) != nullptr; }));
+    const auto wholeInSight = [](QWidget* field) {
+        QRect seen = field->rect();
+        for (QWidget* part = field; !part->isWindow(); part = part->parentWidget())
+            seen = seen.translated(part->pos()) & part->parentWidget()->rect();
+        return seen.height() == field->height();
+    };
+    auto* description = inModal<QWidget>(ManualTreasuryTransactionSheet::kDescriptionKey);
+    ASSERT_NE(description, nullptr);
+    processEvents(5);
+    EXPECT_TRUE(wholeInSight(description)) << "before a save";
+    // Another reason adds the account it is booked against.
+    QTest::mouseClick(inModal<QAbstractButton>(ManualTreasuryTransactionSheet::reasonChipKey(
+                          TreasuryTransactionReason::other)),
+                      Qt::LeftButton);
+    processEvents(5);
+    EXPECT_TRUE(wholeInSight(description)) << "with the account of another reason";
+    QTest::mouseClick(inModal<QAbstractButton>(ManualTreasuryTransactionSheet::kSubmitKey),
+                      Qt::LeftButton);
+    ASSERT_NE(inModal<QLabel>(ManualTreasuryTransactionSheet::errorKey(
+                  ManualTreasuryTransactionSheet::kAmountKey)),
+              nullptr);
+    processEvents(5);
+    EXPECT_TRUE(wholeInSight(description)) << "with the error lines of a save";
+    EXPECT_TRUE(writes().empty());
 }
 
 // Enter after the amount of a settlement records it: the date already says today.
