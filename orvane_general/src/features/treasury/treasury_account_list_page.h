@@ -12,9 +12,8 @@
 
 namespace orvane {
 
-class ListStates;
 class PagedListView;
-template<typename Item> class PagedRowsModel;
+template<typename Item> class PagedRecords;
 struct TreasuryAccountList;
 
 class TreasuryAccountListPage : public QWidget
@@ -38,7 +37,7 @@ public:
                             QWidget* parent = nullptr);
 
     bool isLoading() const { return m_loading; }
-    PagedListView* listView() const { return m_list; }
+    PagedListView* listView() const;
 
 private:
     QCoro::Task<> reload();
@@ -51,9 +50,7 @@ private:
     ProviderContainer& m_container;
     bool m_loading = true;
     Subscription m_subscription;
-    ListStates* m_states = nullptr;
-    PagedListView* m_list = nullptr;
-    PagedRowsModel<TreasuryAccount>* m_rows = nullptr;
+    PagedRecords<TreasuryAccount>* m_records = nullptr;
 };
 
 } // namespace orvane
