@@ -13,8 +13,6 @@ namespace orvane {
 
 class ProductRowDelegate final : public RecordsRowDelegate<Product>
 {
-    Q_OBJECT
-
 public:
     // The row's texts, for tests and screen readers.
     static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;

@@ -51,8 +51,6 @@ inline bool invoiceHasMenu(const Invoice& invoice)
 
 class InvoiceRowDelegate final : public RecordsRowDelegate<Invoice>
 {
-    Q_OBJECT
-
 public:
     static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
     // The badges' texts in order, as a QStringList.

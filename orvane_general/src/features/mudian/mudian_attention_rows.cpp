@@ -166,14 +166,14 @@ AttentionRowsModel* AttentionRowDelegate::makeModel(QObject* parent)
 }
 
 AttentionRowDelegate::AttentionRowDelegate(const AttentionRowsModel& rows, QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows)
+    : RecordsRowDelegate(rows, parent)
 {
 }
 
 QSize AttentionRowDelegate::measureRow(const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const
 {
-    const MudianAttentionItem& item = m_rows.item(index.row());
+    const MudianAttentionItem& item = record(index);
     const AttentionPlaces places = attentionPlacesOf(option, item);
     int height = places.linesTop - places.inner.top();
     for (const AttentionLine& line : attentionLinesOf(item))
@@ -182,12 +182,12 @@ QSize AttentionRowDelegate::measureRow(const QStyleOptionViewItem& option,
     return QSize(0, height + 2 * rowsize::kPadY + kAttentionCardGap);
 }
 
-void AttentionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const
+void AttentionRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const AttentionFonts& f = attentionFonts();
-    const MudianAttentionItem& item = m_rows.item(index.row());
+    const MudianAttentionItem& item = record(index);
     const AttentionPlaces places = attentionPlacesOf(option, item);
     const Qt::LayoutDirection direction = option.direction;
     const int leading =

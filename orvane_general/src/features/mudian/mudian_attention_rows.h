@@ -5,16 +5,14 @@
 // Only the cards in view are painted, and each is measured once for the list's width.
 
 #include "mudian/models/mudian_settings.h"
-#include "widgets/paged_list_view.h"
+#include "widgets/records_row_delegate.h"
 
 namespace orvane {
 
 using AttentionRowsModel = PagedRowsModel<MudianAttentionItem>;
 
-class AttentionRowDelegate final : public PagedRowDelegate
+class AttentionRowDelegate final : public RecordsRowDelegate<MudianAttentionItem>
 {
-    Q_OBJECT
-
 public:
     // The card's texts, for tests and screen readers; an empty text for a line not shown.
     static constexpr int kTitleRole = PagedListView::kFirstFreeRole;
@@ -42,9 +40,6 @@ public:
 
     explicit AttentionRowDelegate(const AttentionRowsModel& rows, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-
     // The texts wrap to the card's width.
     bool measuresByWidth() const override { return true; }
 
@@ -52,7 +47,8 @@ protected:
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
-    const AttentionRowsModel& m_rows;
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override;
 };
 
 } // namespace orvane

@@ -12,8 +12,6 @@ namespace orvane {
 
 class PartyRowDelegate final : public RecordsRowDelegate<Party>
 {
-    Q_OBJECT
-
 public:
     // The row's texts, for tests and screen readers.
     static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;

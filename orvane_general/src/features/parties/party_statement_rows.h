@@ -19,8 +19,6 @@ using PartyStatementRowsModel = PagedRowsModel<PartyStatementRow>;
 
 class PartyStatementRowDelegate final : public RecordsRowDelegate<PartyStatementRow>
 {
-    Q_OBJECT
-
 public:
     // "مانده: …", in the running balance's colour.
     static constexpr int kRunningRole = PagedListView::kFirstFreeRole;

@@ -181,7 +181,7 @@ QCoro::Task<> undoRadarChange(ProviderContainer& container, QObject* host, QStri
 SuggestionRowDelegate::SuggestionRowDelegate(const SuggestionRowsModel& rows,
                                              std::function<bool(const QString&)> busy,
                                              QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows), m_busy(std::move(busy))
+    : RecordsRowDelegate(rows, parent, {}, kMenuButton), m_busy(std::move(busy))
 {
 }
 
@@ -189,14 +189,14 @@ QSize SuggestionRowDelegate::measureRow(const QStyleOptionViewItem&, const QMode
 {
     if (!index.isValid())
         return QSize(0, 0);
-    const int top = buttonsTop(m_rows.item(index.row()), 0);
+    const int top = buttonsTop(record(index), 0);
     return QSize(0, top + kButtonHeight + 2 * rowsize::kPadY + rowsize::kCardGap);
 }
 
 std::vector<PagedRowDelegate::RowButton>
 SuggestionRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const RadarSuggestion& suggestion = m_rows.item(index.row());
+    const RadarSuggestion& suggestion = record(index);
     const QRect inner = innerOf(option.rect);
     const int top = buttonsTop(suggestion, inner.top());
     const int apply = buttonWidth(SuggestionList::kApplyText, kFilledPadX);
@@ -208,13 +208,13 @@ SuggestionRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelI
              SuggestionList::kDismissText}};
 }
 
-void SuggestionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+void SuggestionRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const OrvaneColorScheme& scheme = theme.scheme;
     const SuggestionFonts& f = suggestionFonts();
-    const RadarSuggestion& suggestion = m_rows.item(index.row());
+    const RadarSuggestion& suggestion = record(index);
     const Qt::LayoutDirection direction = option.direction;
     const auto [card, inner] = rowCardBox(option.rect);
     // The card is no button of its own: no hover layer over it.

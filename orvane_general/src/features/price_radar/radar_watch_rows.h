@@ -15,8 +15,6 @@ namespace orvane {
 
 class WatchRowDelegate final : public RecordsRowDelegate<PriceWatch>
 {
-    Q_OBJECT
-
 public:
     // The row's texts, for tests and screen readers; an empty text for what is not shown.
     static constexpr int kDetailsRole = PagedListView::kFirstFreeRole;

@@ -17,8 +17,6 @@ QString receivedInvoiceLine(const ReceivedInvoice& invoice, const QStringList& m
 
 class ReceivedInvoiceRowDelegate final : public RecordsRowDelegate<ReceivedInvoice>
 {
-    Q_OBJECT
-
 public:
     // The line under the seller as the card shows it, for tests and screen readers.
     static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;

@@ -18,8 +18,6 @@ namespace orvane {
 
 class ChequeTileDelegate final : public RecordsRowDelegate<Cheque>
 {
-    Q_OBJECT
-
 public:
     static constexpr int kRowHeight = 96;
 

@@ -14,8 +14,6 @@ namespace orvane {
 
 class TreasuryAccountRowDelegate final : public RecordsRowDelegate<TreasuryAccount>
 {
-    Q_OBJECT
-
 public:
     // The row's texts as shown, for tests and screen readers; nothing where the row has no such
     // line.
