@@ -197,7 +197,7 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
                                            .loading = kLoadingKey,
                                            .footer = kFooterKey,
                                            .bottomPadding = kBottomPadding},
-                                          rows, new InvoiceRowDelegate(*rows), body);
+                                          rows, InvoiceRowDelegate::make(*rows), body);
     m_records->setActions([this] { runDetached(controller().load()); },
                           [this](bool retry) { runDetached(controller().loadMore(retry)); },
                           [this](int row) { openDetail(m_records->item(row)); });

@@ -11,7 +11,7 @@ namespace orvane {
 
 using AttentionRowsModel = PagedRowsModel<MudianAttentionItem>;
 
-class AttentionRowDelegate final : public RecordsRowDelegate<MudianAttentionItem>
+class AttentionRowDelegate : public RecordsRowDelegate<MudianAttentionItem>
 {
 public:
     // The card's texts, for tests and screen readers; an empty text for a line not shown.
@@ -38,17 +38,11 @@ public:
 
     static AttentionRowsModel* makeModel(QObject* parent);
 
-    explicit AttentionRowDelegate(const AttentionRowsModel& rows, QObject* parent = nullptr);
-
-    // The texts wrap to the card's width.
-    bool measuresByWidth() const override { return true; }
+    // The delegate that paints the rows of `rows`.
+    static AttentionRowDelegate* make(const AttentionRowsModel& rows, QObject* parent = nullptr);
 
 protected:
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override;
+    using RecordsRowDelegate::RecordsRowDelegate;
 };
 
 } // namespace orvane

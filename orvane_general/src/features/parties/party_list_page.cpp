@@ -127,7 +127,7 @@ PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
                                          .loading = kLoadingKey,
                                          .footer = kFooterKey,
                                          .bottomPadding = int(orvaneTokens().spaceLg)},
-                                        model, new PartyRowDelegate(*model), main);
+                                        model, PartyRowDelegate::make(*model), main);
     m_list = m_records->list();
     m_list->setAccessibleName(kTitle);
     m_records->setActions([this] { runDetached(list().reload()); },

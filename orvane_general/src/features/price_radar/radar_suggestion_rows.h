@@ -21,28 +21,21 @@ namespace orvane {
 
 using SuggestionRowsModel = PagedRowsModel<RadarSuggestion>;
 
-class SuggestionRowDelegate final : public RecordsRowDelegate<RadarSuggestion>
+class SuggestionRowDelegate : public RecordsRowDelegate<RadarSuggestion>
 {
 public:
     static inline const QString kApplyButton = QStringLiteral("apply");
     static inline const QString kDismissButton = QStringLiteral("dismiss");
     // kMenuButton is not drawn: the menu key and a right click open the card's menu by its name.
 
-    // `busy` tells whether a card's buttons are locked.
-    SuggestionRowDelegate(const SuggestionRowsModel& rows,
-                          std::function<bool(const QString& id)> busy, QObject* parent = nullptr);
-
-    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const override;
+    // The delegate that paints the rows of `rows`; `busy` tells whether a card's buttons are
+    // locked.
+    static SuggestionRowDelegate* make(const SuggestionRowsModel& rows,
+                                       std::function<bool(const QString& id)> busy,
+                                       QObject* parent = nullptr);
 
 protected:
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override;
-
-    std::function<bool(const QString&)> m_busy;
+    using RecordsRowDelegate::RecordsRowDelegate;
 };
 
 class SuggestionList : public PagedListView

@@ -50,7 +50,7 @@ TreasuryAccountListPage::TreasuryAccountListPage(ProviderContainer& container, b
     auto* model = TreasuryAccountRowDelegate::makeModel(nullptr);
     m_records = new PagedRecords<TreasuryAccount>(
         {.list = kListKey, .loading = kLoadingKey, .bottomPadding = 24}, model,
-        new TreasuryAccountRowDelegate(*model), main);
+        TreasuryAccountRowDelegate::make(*model), main);
     m_records->setEmptyView(new EmptyStateView(QStringLiteral("account_balance_wallet_outlined"),
                                                kEmptyText, kAddText, [this] { openNew(); }));
     listView()->setAccessibleName(rootTab ? kTitle : kRouteTitle);
