@@ -48,9 +48,8 @@ TreasuryAccountListPage::TreasuryAccountListPage(ProviderContainer& container, b
     auto* mainColumn = new QVBoxLayout(main);
     mainColumn->setContentsMargins(12, 12, 12, 0);
     auto* model = TreasuryAccountRowDelegate::makeModel(nullptr);
-    m_records = new PagedRecords<TreasuryAccount>(
-        {.list = kListKey, .loading = kLoadingKey, .bottomPadding = 24}, model,
-        TreasuryAccountRowDelegate::make(*model), main);
+    m_records = new PagedRecords<TreasuryAccount>(kKeys.scrolling(24), model,
+                                                  TreasuryAccountRowDelegate::make(*model), main);
     m_records->setEmptyView(new EmptyStateView(QStringLiteral("account_balance_wallet_outlined"),
                                                kEmptyText, kAddText, [this] { openNew(); }));
     listView()->setAccessibleName(rootTab ? kTitle : kRouteTitle);

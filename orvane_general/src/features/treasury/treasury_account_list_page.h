@@ -6,14 +6,13 @@
 
 #include "platform/providers/providers.h"
 #include "treasury/models/treasury_account.h"
+#include "widgets/kit/paged_records.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 namespace orvane {
 
-class PagedListView;
-template<typename Item> class PagedRecords;
 struct TreasuryAccountList;
 
 class TreasuryAccountListPage : public QWidget
@@ -23,8 +22,7 @@ class TreasuryAccountListPage : public QWidget
 public:
     static constexpr int kMaxWidth = 720;
     static inline const QString kAddKey = QStringLiteral("treasury-account-list-add-button");
-    static inline const QString kListKey = QStringLiteral("treasury-account-list");
-    static inline const QString kLoadingKey = QStringLiteral("treasury-account-list-loading");
+    static inline const PagedListKeys kKeys{QStringLiteral("treasury-account-list")};
     static inline const QString kTitle = QStringLiteral("صندوق و بانک");
     static inline const QString kRouteTitle =
         QStringLiteral("حساب‌های صندوق و بانک");

@@ -45,6 +45,31 @@ struct PagedRecordsSetup
     int bottomPadding = 0;
 };
 
+// The keys of a paged list and of its parts, each named after the list's own: "<list>-loading"
+// for its spinner, "<list>-footer" for its footer and "<list>-load-more" for its "show more"
+// button.
+struct PagedListKeys
+{
+    explicit PagedListKeys(const QString& key)
+        : list(key), loading(key + QStringLiteral("-loading")),
+          footer(key + QStringLiteral("-footer")), loadMore(key + QStringLiteral("-load-more"))
+    {
+    }
+
+    // A list that scrolls by itself, its footer named.
+    PagedRecordsSetup scrolling(int bottomPadding = 0) const
+    {
+        return {.list = list, .loading = loading, .footer = footer, .bottomPadding = bottomPadding};
+    }
+    // A list as tall as its rows inside a page that scrolls, a further page on request.
+    PagedRecordsSetup onRequest() const
+    {
+        return {.list = list, .loading = loading, .showMore = loadMore};
+    }
+
+    QString list, loading, footer, loadMore;
+};
+
 class PagedRecordsList : public QWidget
 {
     Q_OBJECT

@@ -679,7 +679,7 @@ TEST_F(InvoiceListPageTest, FailuresKeepWhatIsShownAndOfferARetry)
     ASSERT_TRUE(driveUntil([&] { return std::get<InvoiceListLoaded>(state()).loadMoreFailed; }));
     processEvents();
     EXPECT_EQ(shown().size(), firstPage);
-    auto* footer = find<PagedListFooter>(InvoiceListView::kFooterKey);
+    auto* footer = find<PagedListFooter>(InvoiceListView::kKeys.footer);
     ASSERT_NE(footer, nullptr);
     EXPECT_EQ(footer->mode(), PagedListFooter::Mode::failed);
     auto* retryMore = find<QAbstractButton>(PagedListFooter::kRetryObjectName);
