@@ -99,7 +99,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
 
     PartyListController& list = container.read(partyListControllerProvider.notifier());
-    auto* area = page->findChild<QAbstractScrollArea*>(PartyListPage::kListKey);
+    auto* area = page->findChild<QAbstractScrollArea*>(PartyListPage::kKeys.list);
     std::vector<Party> items;
     items.reserve(kParties);
     std::vector<double> appends;

@@ -73,7 +73,7 @@ public:
     // The keyboard in the list, two rows down.
     void walkTheList()
     {
-        auto* list = m_page->findChild<PagedListView*>(PartyListPage::kListKey);
+        auto* list = m_page->findChild<PagedListView*>(PartyListPage::kKeys.list);
         if (!list)
             return;
         list->setFocus(Qt::TabFocusReason);

@@ -58,7 +58,7 @@ public:
         case Variant::list:
             layout()->addWidget(new TreasuryAccountListPage(container(), false, this));
             wait([&] {
-                auto* list = findChild<PagedListView*>(TreasuryAccountListPage::kListKey);
+                auto* list = findChild<PagedListView*>(TreasuryAccountListPage::kKeys.list);
                 return list &&
                        list->indexOfKey(TreasuryAccountRowDelegate::rowKey(bank->id)).isValid();
             });

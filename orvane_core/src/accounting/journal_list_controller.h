@@ -2,6 +2,7 @@
 
 #include "accounting/accounting_tools_exception.h"
 #include "accounting/models/journal.h"
+#include "api/paged_items.h"
 #include "api/paged_list_controller.h"
 #include "api/state_shape.h"
 #include "platform/providers/providers.h"
@@ -9,7 +10,6 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <iterator>
 #include <variant>
 #include <vector>
 
@@ -23,7 +23,7 @@ struct JournalListLoading
 // Every page loaded so far, in the server's order.
 struct JournalListLoaded
 {
-    std::vector<JournalEntry> entries;
+    PagedItems<JournalEntry> entries;
     bool hasMore = false;
     bool loadMoreFailed = false;
     // The failed next page's message, shown with its retry.
@@ -56,8 +56,7 @@ struct JournalListShape : ListShape<JournalListLoading, JournalListLoaded, Journ
     // is the server's record, so a page is never thinned against the pages before it.
     static void appendPage(Loaded& list, Page page)
     {
-        list.entries.insert(list.entries.end(), std::make_move_iterator(page.data.begin()),
-                            std::make_move_iterator(page.data.end()));
+        list.entries = list.entries.appended(std::move(page.data));
         list.hasMore = page.hasMore;
     }
 };

@@ -2,7 +2,7 @@
 
 // What the delegates of one record type's rows keep alike, said once: the rows they read, their
 // icons made once, the names of the buttons they draw, the columns of their table rows and the
-// button the menu key presses.
+// button the menu key presses. A delegate whose rows stay cards paints only its cards.
 
 #include "widgets/paged_list_view.h"
 #include "widgets/row_columns.h"
@@ -40,6 +40,13 @@ protected:
     }
 
     const Item& record(const QModelIndex& index) const { return m_rows.item(index.row()); }
+
+    // Without columns no row is a table row.
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>&) const override
+    {
+        paintCard(painter, option, index);
+    }
 
     const Model& m_rows;
     RowIcons m_icons;

@@ -152,7 +152,7 @@ protected:
         auto* list = qobject_cast<AccountsHomePage*>(router().currentPage());
         if (!list)
             return false;
-        auto* accounts = list->findChild<PagedListView*>(TreasuryAccountListPage::kListKey);
+        auto* accounts = list->findChild<PagedListView*>(TreasuryAccountListPage::kKeys.list);
         if (!accounts || !accounts->isVisible())
             return false;
         for (qint64 id : ids)

@@ -447,7 +447,7 @@ TEST_F(FocusFlowTest, EscOnASheetGivesTheFocusBackToItsButton)
              QString::fromUtf8(standin::kDemoPassword));
     router().go(QStringLiteral("/parties"));
     awaitLocation(QStringLiteral("/parties"));
-    auto* list = visible<PagedListView>(PartyListPage::kListKey);
+    auto* list = visible<PagedListView>(PartyListPage::kKeys.list);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(driveUntil([&] { return list->model()->rowCount() > 0; }, 10000));
     activate();

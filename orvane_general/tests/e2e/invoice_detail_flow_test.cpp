@@ -151,7 +151,7 @@ TEST_F(InvoiceDetailFlowTest, ADraftOpenedFromItsRowIsIssuedOnAccountAfterItsSum
 {
     const Invoice draft = addSale(false);
     router().go(QStringLiteral("/invoices"));
-    auto* rows = visible<PagedListView>(InvoiceListView::kListKey);
+    auto* rows = visible<PagedListView>(InvoiceListView::kKeys.list);
     ASSERT_NE(rows, nullptr);
     QModelIndex row;
     ASSERT_TRUE(driveUntil(

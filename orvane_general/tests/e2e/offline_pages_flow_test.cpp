@@ -83,7 +83,7 @@ const std::vector<OfflinePage>& offlinePages()
         {"MudianSettings", routes::kSettingsMudian, shows(MudianSettingsPage::kRulesLinkKey)},
         {"AccountsHome", routes::kAccounts,
          [](QWidget* page) {
-             auto* list = page->findChild<PagedListView*>(TreasuryAccountListPage::kListKey);
+             auto* list = page->findChild<PagedListView*>(TreasuryAccountListPage::kKeys.list);
              return list && list->isVisible() && list->model()->rowCount() > 0;
          }},
         {"ChartOfAccounts", routes::kAccountsChart, shows(ChartOfAccountsPage::kTreeKey)},

@@ -73,7 +73,7 @@ protected:
                 return party;
         return std::nullopt;
     }
-    PagedListView* listView() { return visible<PagedListView>(PartyListPage::kListKey); }
+    PagedListView* listView() { return visible<PagedListView>(PartyListPage::kKeys.list); }
     void pressRowButton(qint64 id, const QString& button)
     {
         PagedListView* view = listView();

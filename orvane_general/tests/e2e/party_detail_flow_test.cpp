@@ -123,7 +123,7 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
             return party.has_value();
         },
         10000));
-    auto* list = visible<PagedListView>(PartyListPage::kListKey);
+    auto* list = visible<PagedListView>(PartyListPage::kKeys.list);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(
         driveUntil([&] { return list->indexOfKey(PartyListPage::rowKey(party->id)).isValid(); }));

@@ -17,11 +17,12 @@
 #include "widgets/code_text.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/paged_records.h"
 #include "widgets/list_states.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/records_row_delegate.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/row_columns.h"
@@ -55,38 +56,22 @@ const std::vector<RowColumn>& journalColumns()
 
 // A card per entry: the title and, under it, the date, number and kind; the total at the end. On
 // expanded windows a row of the same in aligned columns.
-class JournalRowDelegate : public PagedRowDelegate
+class JournalRowDelegate final : public RecordsRowDelegate<JournalEntry>
 {
 public:
-    using PagedRowDelegate::PagedRowDelegate;
-
-    std::vector<RowColumn> columns() const override { return journalColumns(); }
+    JournalRowDelegate(const Model& rows) : RecordsRowDelegate(rows, nullptr, journalColumns()) {}
 
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
         return QSize(option.rect.width(), tableRows() ? kJournalTableRowHeight : kJournalRowHeight);
     }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
-        if (tableRows())
-            paintTable(painter, option, index);
-        else
-            paintCard(painter, option, index);
-    }
-
 private:
-    static void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                           const QModelIndex& index)
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override
     {
         const auto& scheme = currentOrvaneTheme().scheme;
-        const JournalEntry entry = index.data(JournalEntryModel::entryRole).value<JournalEntry>();
-        const std::vector<QRect> cells =
-            rowColumnCells(journalColumns(), option.rect, option.direction);
-        painter->save();
-        painter->setLayoutDirection(option.direction);
-        paintTableRow(painter, option);
+        const JournalEntry& entry = record(index);
         const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
         QFont bold = option.font;
         bold.setBold(true);
@@ -102,16 +87,15 @@ private:
         painter->setPen(scheme.onSurface);
         painter->setFont(bold);
         drawElidedText(painter, cells[kTotalColumn], Qt::AlignTrailing | Qt::AlignVCenter,
-                       index.data(JournalEntryModel::totalRole).toString());
-        painter->restore();
+                       index.data(JournalEntryListPage::kTotalRole).toString());
     }
 
-    static void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                          const QModelIndex& index)
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
     {
         const auto* view = qobject_cast<const PagedListView*>(option.widget);
         const auto& scheme = currentOrvaneTheme().scheme;
-        const JournalEntry entry = index.data(JournalEntryModel::entryRole).value<JournalEntry>();
+        const JournalEntry& entry = record(index);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect card = option.rect.adjusted(0, 4, 0, -4);
@@ -124,7 +108,7 @@ private:
             painter->setBrush(Qt::NoBrush);
             painter->drawRoundedRect(card.adjusted(1, 1, -1, -1), 12, 12);
         }
-        const QString total = index.data(JournalEntryModel::totalRole).toString();
+        const QString total = index.data(JournalEntryListPage::kTotalRole).toString();
         QFont bold = option.font;
         bold.setBold(true);
         const int totalWidth = QFontMetrics(bold).horizontalAdvance(total) + kJournalRowPadding;
@@ -143,7 +127,7 @@ private:
                           Qt::AlignVCenter | Qt::AlignLeading, title);
         painter->setFont(option.font);
         painter->setPen(scheme.onSurfaceVariant);
-        const QString subtitle = index.data(JournalEntryModel::subtitleRole).toString();
+        const QString subtitle = index.data(JournalEntryListPage::kSubtitleRole).toString();
         painter->drawText(texts.adjusted(0, texts.height() / 2, 0, 0),
                           Qt::AlignVCenter | Qt::AlignLeading,
                           metrics.elidedText(subtitle, Qt::ElideRight, texts.width()));
@@ -154,64 +138,29 @@ private:
     }
 };
 
+// The journal's rows, their totals written in `money`.
+PagedRowsModel<JournalEntry>* journalRows(std::shared_ptr<const MoneyFormatter> money)
+{
+    return new PagedRowsModel<JournalEntry>(
+        [](const JournalEntry& entry) { return JournalEntryListPage::entryKey(entry.id); },
+        [money = std::move(money)](const JournalEntry& entry, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return journalEntryTitle(entry.description, entry.number);
+            case JournalEntryListPage::kSubtitleRole:
+                return jalaliDayOf(entry.date) + QStringLiteral("  ·  شماره ") +
+                       isolatedCode(entry.number) + QStringLiteral("  ·  ") +
+                       journalKindLabel(entry);
+            case JournalEntryListPage::kTotalRole:
+                return money->formatWithUnit(entry.total);
+            default:
+                return {};
+            }
+        });
+}
+
 } // namespace
-
-int JournalEntryModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_entries.size());
-}
-
-QVariant JournalEntryModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount())
-        return {};
-    const JournalEntry& entry = m_entries[std::size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return journalEntryTitle(entry.description, entry.number);
-    case PagedListView::kKeyRole:
-        return JournalEntryListPage::entryKey(entry.id);
-    case entryRole:
-        return QVariant::fromValue(entry);
-    case subtitleRole:
-        return jalaliDayOf(entry.date) + QStringLiteral("  ·  شماره ") +
-               isolatedCode(entry.number) + QStringLiteral("  ·  ") + journalKindLabel(entry);
-    case totalRole:
-        return m_money.formatWithUnit(entry.total);
-    default:
-        return {};
-    }
-}
-
-void JournalEntryModel::show(const std::vector<JournalEntry>& entries)
-{
-    const std::size_t shown = m_entries.size();
-    const bool grows =
-        entries.size() >= shown &&
-        std::equal(m_entries.begin(), m_entries.end(), entries.begin(),
-                   [](const JournalEntry& a, const JournalEntry& b) { return a.id == b.id; });
-    if (!grows) {
-        beginResetModel();
-        m_entries = entries;
-        endResetModel();
-        return;
-    }
-    if (entries.size() == shown)
-        return;
-    beginInsertRows({}, int(shown), int(entries.size()) - 1);
-    m_entries.insert(m_entries.end(), entries.begin() + std::ptrdiff_t(shown), entries.end());
-    endInsertRows();
-}
-
-void JournalEntryModel::setMoney(MoneyFormatter money)
-{
-    if (money == m_money)
-        return;
-    m_money = money;
-    if (!m_entries.empty())
-        emit dataChanged(index(0), index(rowCount() - 1), {totalRole});
-}
 
 JournalEntryListPage::JournalEntryListPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
@@ -240,33 +189,33 @@ JournalEntryListPage::JournalEntryListPage(ProviderContainer& container, QWidget
             [this] { runDetached(list().setManualOnly(!list().manualOnly())); });
     mainColumn->addWidget(m_manualChip, 0, Qt::AlignLeading);
 
-    m_states = new ListStates(kLoadingKey, main, kErrorKey, kEmptyKey);
-    m_states->setEmptyView(new EmptyStateView(QStringLiteral("receipt_long"),
-                                              QStringLiteral("هنوز سندی ثبت نشده است.")));
-    m_list = new PagedListView(m_states);
-    m_list->setObjectName(kListKey);
-    m_list->setAccessibleName(kTitle);
-    m_model = new JournalEntryModel(m_list);
-    m_model->setMoney(m_container.read(moneyFormatterProvider));
+    m_money = std::make_shared<MoneyFormatter>(m_container.read(moneyFormatterProvider));
+    auto* model = journalRows(m_money);
+    m_records = new PagedRecords<JournalEntry>({.list = kListKey,
+                                                .loading = kLoadingKey,
+                                                .error = kErrorKey,
+                                                .empty = kEmptyKey,
+                                                .showMore = kLoadMoreKey,
+                                                .scrolls = true,
+                                                .loadMoreRetry = kLoadMoreRetryKey},
+                                               model, new JournalRowDelegate(*model), main);
+    m_records->list()->setAccessibleName(kTitle);
+    m_records->setEmptyView(new EmptyStateView(QStringLiteral("receipt_long"),
+                                               QStringLiteral("هنوز سندی ثبت نشده است.")));
+    m_records->setActions([this] { runDetached(list().reload()); },
+                          [this](bool retry) { runDetached(list().loadMore(retry)); },
+                          [this](int row) { openEntry(row); });
     m_moneySubscription =
         m_container.listen(moneyFormatterProvider, [this](const auto&, const MoneyFormatter& next) {
-            m_model->setMoney(next);
+            if (next == *m_money)
+                return;
+            *m_money = next;
+            PagedRowsModel<JournalEntry>* rows = m_records->model();
+            if (rows->rowCount() > 0)
+                emit rows->dataChanged(rows->index(0), rows->index(rows->rowCount() - 1),
+                                       {kTotalRole});
         });
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(new JournalRowDelegate(m_list));
-    m_footer = new PagedListFooter([this] { runDetached(list().loadMore(true)); });
-    m_footer->setOnShowMore(
-        [this] {
-            m_footer->setLoading(true);
-            runDetached(list().loadMore());
-        },
-        kLoadMoreKey);
-    m_footer->setRetryWithMessage(kLoadMoreRetryKey);
-    m_list->setFooter(m_footer);
-    connect(m_list, &PagedListView::rowChosen, this,
-            [this](const QModelIndex& index) { openEntry(index.row()); });
-    m_states->setList(m_list);
-    mainColumn->addWidget(m_states, 1);
+    mainColumn->addWidget(m_records, 1);
     auto* center = new ResponsiveCenter(main, kPageColumnWidth, this);
     // Table rows take the width that cards would leave empty.
     center->setExpandedMaxWidth(kTableListWidth);
@@ -300,33 +249,23 @@ void JournalEntryListPage::setMayManage(bool mayManage)
 void JournalEntryListPage::render(const JournalListState& state)
 {
     m_manualChip->setSelected(list().manualOnly());
-    if (std::holds_alternative<JournalListLoading>(state)) {
-        m_model->show({});
-        m_states->showLoading();
-        return;
-    }
     if (const auto* error = std::get_if<JournalListError>(&state)) {
-        m_model->show({});
-        m_states->showError(new EmptyStateView(QStringLiteral("cloud_off"), error->message,
-                                               QStringLiteral("تلاش دوباره"),
-                                               [this] { runDetached(list().reload()); }));
+        m_records->model()->setItems({});
+        m_records->states()->showError(new EmptyStateView(
+            QStringLiteral("cloud_off"), error->message, QStringLiteral("تلاش دوباره"),
+            [this] { runDetached(list().reload()); }));
         return;
     }
-    const auto& loaded = std::get<JournalListLoaded>(state);
-    m_model->show(loaded.entries);
-    m_footer->setState(loaded.hasMore, loaded.loadMoreFailed, loaded.loadMoreError);
-    m_footer->setLoading(false);
-    if (loaded.entries.empty())
-        m_states->showEmpty();
-    else
-        m_states->showList();
+    if (std::holds_alternative<JournalListLoading>(state))
+        m_records->model()->setItems({});
+    m_records->showState(state, [](const JournalListLoaded& loaded) { return loaded.entries; });
 }
 
 void JournalEntryListPage::openEntry(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
+    if (row < 0 || row >= m_records->model()->rowCount())
         return;
-    runDetached(showEntry(m_model->entry(row)));
+    runDetached(showEntry(m_records->item(row)));
 }
 
 QCoro::Task<> JournalEntryListPage::showEntry(JournalEntry entry)

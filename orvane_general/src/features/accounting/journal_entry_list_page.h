@@ -4,49 +4,18 @@
 #include "formatting/money_format.h"
 #include "platform/providers/providers.h"
 #include "widgets/kit/record_key.h"
+#include "widgets/paged_list_view.h"
 
-#include <QAbstractListModel>
 #include <QWidget>
+
+#include <memory>
 
 class QPushButton;
 
 namespace orvane {
 
 class CatalogChip;
-class ListStates;
-class PagedListFooter;
-class PagedListView;
-
-// The journal's rows: appending a page inserts only its rows, so a long journal grows page by
-// page without laying out what is already shown.
-class JournalEntryModel : public QAbstractListModel
-{
-    Q_OBJECT
-
-public:
-    enum Role {
-        entryRole = Qt::UserRole + 16,
-        // What the row shows under its title: the day, the number and the kind.
-        subtitleRole,
-        // The total with its unit, in the business's unit.
-        totalRole,
-    };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-    // The rows become `entries`: the new tail is inserted when the rows shown are its start.
-    void show(const std::vector<JournalEntry>& entries);
-    const JournalEntry& entry(int row) const { return m_entries[std::size_t(row)]; }
-    // The rows' totals are written again in that unit.
-    void setMoney(MoneyFormatter money);
-
-private:
-    std::vector<JournalEntry> m_entries;
-    MoneyFormatter m_money;
-};
+template<typename Item> class PagedRecords;
 
 // The journal: its entries page by page, filtered to manual ones on request; a click opens the
 // entry sheet, which reverses a manual entry.
@@ -65,6 +34,10 @@ public:
     static inline const QString kErrorKey = QStringLiteral("journal-error");
     static inline const QString kEmptyKey = QStringLiteral("journal-empty");
     static constexpr RecordKey entryKey{"journal-entry-%1"};
+    // A row's texts beyond its title: the day, the number and the kind under it, and the total
+    // in the business's unit.
+    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
+    static constexpr int kTotalRole = PagedListView::kFirstFreeRole + 1;
 
     explicit JournalEntryListPage(ProviderContainer& container, QWidget* parent = nullptr);
     ~JournalEntryListPage() override;
@@ -83,10 +56,9 @@ private:
     bool m_mayManage = false;
     CatalogChip* m_manualChip = nullptr;
     QPushButton* m_add = nullptr;
-    ListStates* m_states = nullptr;
-    PagedListView* m_list = nullptr;
-    JournalEntryModel* m_model = nullptr;
-    PagedListFooter* m_footer = nullptr;
+    PagedRecords<JournalEntry>* m_records = nullptr;
+    // What the rows' totals are written in, shared with the rows.
+    std::shared_ptr<MoneyFormatter> m_money;
     Subscription m_listSubscription;
     Subscription m_preferencesSubscription;
     Subscription m_moneySubscription;

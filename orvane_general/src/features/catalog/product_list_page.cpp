@@ -158,7 +158,7 @@ ProductListPage::ProductListPage(ProviderContainer& container,
                                            .loading = kLoadingKey,
                                            .footer = kFooterKey,
                                            .bottomPadding = int(orvaneTokens().spaceLg)},
-                                          model, new ProductRowDelegate(*model), main);
+                                          model, ProductRowDelegate::make(*model), main);
     m_list = m_records->list();
     m_list->setAccessibleName(kTitle);
     const auto products = [this]() -> ProductListController& {

@@ -42,13 +42,13 @@ QString productSubtitle(const Product& product)
     return QChar(0x200F) + parts.join(QStringLiteral(" · "));
 }
 
-} // namespace
-
-struct ProductRowDelegate::Metrics : RowFonts
+struct ProductRowMetrics : RowFonts
 {
     QFont amount, unit, badge;
     int priceHeight = 0, badgeHeight = 0;
 };
+
+} // namespace
 
 QString ProductRowDelegate::typeLabel(ProductType type)
 {
@@ -99,11 +99,13 @@ ProductRowDelegate::Model* ProductRowDelegate::makeModel(QObject* parent)
                      parent);
 }
 
-const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
+namespace {
+
+const ProductRowMetrics& productRowMetrics()
 {
     // Every row asks for its height on each layout: the fonts are measured once per theme.
-    return themeCached<Metrics>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
-        Metrics made;
+    return themeCached<ProductRowMetrics>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
+        ProductRowMetrics made;
         static_cast<RowFonts&>(made) = rowFontsOf(theme);
         made.amount = rowFont(theme, TextRole::titleMedium, QFont::Bold);
         made.unit = rowUnitFont(theme.font(TextRole::titleMedium));
@@ -113,8 +115,6 @@ const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
         return made;
     });
 }
-
-namespace {
 
 // Made once: rows ask for them as they are measured and painted.
 const std::vector<RowColumn>& productColumns()
@@ -131,32 +131,6 @@ const std::vector<RowColumn>& productColumns()
 }
 
 } // namespace
-
-ProductRowDelegate::ProductRowDelegate(const Model& rows, QObject* parent)
-    : RecordsRowDelegate(rows, parent, productColumns(), kActionsButton)
-{
-}
-
-QSize ProductRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const
-{
-    const Metrics& m = metrics();
-    if (tableRows())
-        return QSize(0, std::max({m.nameHeight, m.pillHeight, m.priceHeight, m.badgeHeight,
-                                  rowsize::kTableButtonSize}) +
-                            2 * rowsize::kTablePadY);
-    const OrvaneTokens& tokens = orvaneTokens();
-    const Product& product = record(index);
-    int texts = m.nameHeight + rowsize::kTextGap + m.subtitleHeight;
-    if (!product.isActive)
-        texts += rowsize::kTextGap + m.pillHeight;
-    int figures = m.priceHeight;
-    if (product.trackStock)
-        figures += kRowFigureGap + m.badgeHeight;
-    const int content = std::max({texts, figures, rowsize::kButtonSize});
-    const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
-    // Width is the view's: the rows fill it.
-    return QSize(0, top + content + 2 * rowsize::kDensePadY + int(tokens.spaceSm));
-}
 
 namespace {
 
@@ -201,159 +175,206 @@ ProductRowLayout productRowLayout(const QStyleOptionViewItem& option, const QMod
 
 } // namespace
 
-std::vector<PagedRowDelegate::RowButton>
-ProductRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
-    return {RowButton{kEditButton, layout.edit, QStringLiteral("ویرایش")},
-            RowButton{kActionsButton, layout.actions,
-                      QStringLiteral("گزینه‌های بیشتر")}};
-}
+namespace {
 
-bool ProductRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
-                                   const QStyleOptionViewItem& option, const QModelIndex& index)
+class ProductRowPainter final : public ProductRowDelegate
 {
-    if (event && event->type() == QEvent::ToolTip && index.isValid() &&
-        !buttonAt(option, index, event->pos())) {
-        // A name cut short shows in full.
+public:
+    ProductRowPainter(const Model& rows, QObject* parent)
+        : ProductRowDelegate(rows, parent, productColumns(), kActionsButton)
+    {
+    }
+
+private:
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const ProductRowMetrics& m = productRowMetrics();
+        if (tableRows())
+            return QSize(0, std::max({m.nameHeight, m.pillHeight, m.priceHeight, m.badgeHeight,
+                                      rowsize::kTableButtonSize}) +
+                                2 * rowsize::kTablePadY);
+        const OrvaneTokens& tokens = orvaneTokens();
         const Product& product = record(index);
-        QToolTip::showText(event->globalPos(), product.name, view->viewport(), option.rect);
-        return true;
+        int texts = m.nameHeight + rowsize::kTextGap + m.subtitleHeight;
+        if (!product.isActive)
+            texts += rowsize::kTextGap + m.pillHeight;
+        int figures = m.priceHeight;
+        if (product.trackStock)
+            figures += kRowFigureGap + m.badgeHeight;
+        const int content = std::max({texts, figures, rowsize::kButtonSize});
+        const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
+        // Width is the view's: the rows fill it.
+        return QSize(0, top + content + 2 * rowsize::kDensePadY + int(tokens.spaceSm));
     }
-    return PagedRowDelegate::helpEvent(event, view, option, index);
-}
 
-void ProductRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const override
+    {
+        const ProductRowLayout layout =
+            productRowLayout(option, index, productColumns(), tableRows());
+        return {RowButton{kEditButton, layout.edit, QStringLiteral("ویرایش")},
+                RowButton{kActionsButton, layout.actions,
+                          QStringLiteral("گزینه‌های بیشتر")}};
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event && event->type() == QEvent::ToolTip && index.isValid() &&
+            !buttonAt(option, index, event->pos())) {
+            // A name cut short shows in full.
+            const Product& product = record(index);
+            QToolTip::showText(event->globalPos(), product.name, view->viewport(), option.rect);
+            return true;
+        }
+        return PagedRowDelegate::helpEvent(event, view, option, index);
+    }
+
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const ProductRowMetrics& m = productRowMetrics();
+        const Product& product = record(index);
+        const ProductRowLayout layout =
+            productRowLayout(option, index, productColumns(), tableRows());
+        const Qt::LayoutDirection direction = option.direction;
+
+        const RowCardPainting painting(painter, option, layout.card);
+
+        // The two buttons, with the hover layer under the pointer.
+        const QColor ink = theme.scheme.onSurfaceVariant;
+        for (const auto& [name, rect, iconName] :
+             {std::tuple{kEditButton, layout.edit, QStringLiteral("edit")},
+              std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}})
+            paintRowButton(painter, option, index, name, rect,
+                           m_icons.get(iconName, ink, rowsize::kIconSize), rowsize::kIconSize);
+
+        // The price and the stock badge, at the end edge beside the buttons.
+        const int figuresEnd = 2 * rowsize::kButtonSize + 4 + 8;
+        const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+        const QString amount = formatter.format(product.salePrice);
+        const QString unit = currencyUnitLabel(formatter.unit());
+        const int amountWidth = rowTextWidth(m.amount, amount);
+        const int unitWidth = rowTextWidth(m.unit, QLatin1Char(' ') + unit);
+        const std::optional<StockBadgeLook> badge = stockBadgeLook(product, theme);
+        const int badgeWidth =
+            badge ? rowTextWidth(m.badge, badge->text) + 2 * rowsize::kPillPadX : 0;
+        const int figuresWidth = std::max(amountWidth + unitWidth, badgeWidth);
+        const int figuresHeight = m.priceHeight + (badge ? kRowFigureGap + m.badgeHeight : 0);
+        int y = layout.inner.center().y() - figuresHeight / 2;
+        // The amount first in reading order, then its unit, smaller and fainter.
+        const QRect unitRect = PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd,
+                                                            unitWidth, y, m.priceHeight);
+        const QRect amountRect = PagedRowDelegate::boxFromEnd(
+            layout.inner, direction, figuresEnd + unitWidth, amountWidth, y, m.priceHeight);
+        paintRowAmount(painter, amountRect, unitRect, direction, m.amount, m.unit, amount, unit);
+        if (badge) {
+            y += m.priceHeight + kRowFigureGap;
+            const QRect pill = PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd,
+                                                            badgeWidth, y, m.badgeHeight);
+            paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color,
+                      m.badge, badge->text);
+        }
+
+        // The name and the subtitle from the start edge, cut short before the figures.
+        const int textsWidth = std::max(0, layout.inner.width() - figuresEnd - figuresWidth - 12);
+        int textsHeight = m.nameHeight + rowsize::kTextGap + m.subtitleHeight;
+        if (!product.isActive)
+            textsHeight += rowsize::kTextGap + m.pillHeight;
+        y = layout.inner.center().y() - textsHeight / 2;
+        const Qt::Alignment leading =
+            QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
+        paintRowText(
+            painter,
+            PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.nameHeight),
+            leading, m.name, theme.scheme.onSurface, product.name);
+        y += m.nameHeight + rowsize::kTextGap;
+        paintRowText(painter,
+                     PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y,
+                                                    m.subtitleHeight),
+                     leading, m.subtitle, ink, productSubtitle(product));
+        if (!product.isActive) {
+            y += m.subtitleHeight + rowsize::kTextGap;
+            const int width = rowTextWidth(m.pill, inactivePillText()) + 2 * rowsize::kPillPadX;
+            const QRect pill =
+                PagedRowDelegate::boxFromStart(layout.inner, direction, 0, width, y, m.pillHeight);
+            paintPill(painter, pill, theme.scheme.surfaceContainerHighest, ink, m.pill,
+                      inactivePillText());
+        }
+    }
+
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const ProductRowMetrics& m = productRowMetrics();
+        const Product& product = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+        const ProductRowLayout layout =
+            productRowLayout(option, index, productColumns(), tableRows());
+
+        const int leading =
+            int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
+            Qt::TextSingleLine;
+        const QColor ink = theme.scheme.onSurfaceVariant;
+
+        // The name, and the inactive pill after it.
+        QRect name = cells[kNameColumn];
+        if (!product.isActive)
+            name =
+                paintNamePill(painter, name, direction, m.name, product.name, m.pill, m.pillHeight,
+                              theme.scheme.surfaceContainerHighest, ink, inactivePillText());
+        paintRowText(painter, name, leading, m.name, theme.scheme.onSurface, product.name);
+
+        painter->setPen(ink);
+        painter->setFont(m.subtitle);
+        const QString code = product.code ? *product.code : QString();
+        // Led by a right-to-left mark, so a code in Latin letters keeps to the start edge.
+        painter->drawText(cells[kCodeColumn], leading,
+                          QChar(0x200F) +
+                              elidedRowText(m.subtitle, code, cells[kCodeColumn].width()));
+        painter->drawText(cells[kTypeColumn], leading, typeLabel(product.type));
+
+        // The price at the end of its cell, the unit after the amount, so prices line up.
+        const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+        const QRect priceCell = cells[kPriceColumn];
+        const QString amount = formatter.format(product.salePrice);
+        const QString unit = currencyUnitLabel(formatter.unit());
+        const int unitWidth = rowTextWidth(m.unit, QLatin1Char(' ') + unit);
+        const int amountWidth =
+            std::min(rowTextWidth(m.amount, amount), priceCell.width() - unitWidth);
+        const int top = priceCell.center().y() - m.priceHeight / 2;
+        paintRowAmount(
+            painter,
+            PagedRowDelegate::boxFromEnd(priceCell, direction, unitWidth, amountWidth, top,
+                                         m.priceHeight),
+            PagedRowDelegate::boxFromEnd(priceCell, direction, 0, unitWidth, top, m.priceHeight),
+            direction, m.amount, m.unit, amount, unit);
+
+        if (const std::optional<StockBadgeLook> badge = stockBadgeLook(product, theme)) {
+            const QRect cell = cells[kStockColumn];
+            const int width =
+                std::min(rowTextWidth(m.badge, badge->text) + 2 * rowsize::kPillPadX, cell.width());
+            const QRect pill = PagedRowDelegate::boxFromStart(
+                cell, direction, 0, width, cell.center().y() - m.badgeHeight / 2, m.badgeHeight);
+            paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color,
+                      m.badge, badge->text);
+        }
+
+        for (const auto& [button, rect, icon] :
+             {std::tuple{kEditButton, layout.edit, QStringLiteral("edit")},
+              std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}})
+            paintRowButton(painter, option, index, button, rect,
+                           m_icons.get(icon, ink, rowsize::kIconSize), rowsize::kIconSize);
+    }
+};
+
+} // namespace
+
+ProductRowDelegate* ProductRowDelegate::make(const Model& rows, QObject* parent)
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const Metrics& m = metrics();
-    const Product& product = record(index);
-    const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
-    const Qt::LayoutDirection direction = option.direction;
-
-    const RowCardPainting painting(painter, option, layout.card);
-
-    // The two buttons, with the hover layer under the pointer.
-    const QColor ink = theme.scheme.onSurfaceVariant;
-    for (const auto& [name, rect, iconName] :
-         {std::tuple{kEditButton, layout.edit, QStringLiteral("edit")},
-          std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}})
-        paintRowButton(painter, option, index, name, rect,
-                       m_icons.get(iconName, ink, rowsize::kIconSize), rowsize::kIconSize);
-
-    // The price and the stock badge, at the end edge beside the buttons.
-    const int figuresEnd = 2 * rowsize::kButtonSize + 4 + 8;
-    const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    const QString amount = formatter.format(product.salePrice);
-    const QString unit = currencyUnitLabel(formatter.unit());
-    const int amountWidth = rowTextWidth(m.amount, amount);
-    const int unitWidth = rowTextWidth(m.unit, QLatin1Char(' ') + unit);
-    const std::optional<StockBadgeLook> badge = stockBadgeLook(product, theme);
-    const int badgeWidth = badge ? rowTextWidth(m.badge, badge->text) + 2 * rowsize::kPillPadX : 0;
-    const int figuresWidth = std::max(amountWidth + unitWidth, badgeWidth);
-    const int figuresHeight = m.priceHeight + (badge ? kRowFigureGap + m.badgeHeight : 0);
-    int y = layout.inner.center().y() - figuresHeight / 2;
-    // The amount first in reading order, then its unit, smaller and fainter.
-    const QRect unitRect = PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd,
-                                                        unitWidth, y, m.priceHeight);
-    const QRect amountRect = PagedRowDelegate::boxFromEnd(
-        layout.inner, direction, figuresEnd + unitWidth, amountWidth, y, m.priceHeight);
-    paintRowAmount(painter, amountRect, unitRect, direction, m.amount, m.unit, amount, unit);
-    if (badge) {
-        y += m.priceHeight + kRowFigureGap;
-        const QRect pill = PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd,
-                                                        badgeWidth, y, m.badgeHeight);
-        paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color, m.badge,
-                  badge->text);
-    }
-
-    // The name and the subtitle from the start edge, cut short before the figures.
-    const int textsWidth = std::max(0, layout.inner.width() - figuresEnd - figuresWidth - 12);
-    int textsHeight = m.nameHeight + rowsize::kTextGap + m.subtitleHeight;
-    if (!product.isActive)
-        textsHeight += rowsize::kTextGap + m.pillHeight;
-    y = layout.inner.center().y() - textsHeight / 2;
-    const Qt::Alignment leading =
-        QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
-    paintRowText(
-        painter,
-        PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.nameHeight),
-        leading, m.name, theme.scheme.onSurface, product.name);
-    y += m.nameHeight + rowsize::kTextGap;
-    paintRowText(
-        painter,
-        PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.subtitleHeight),
-        leading, m.subtitle, ink, productSubtitle(product));
-    if (!product.isActive) {
-        y += m.subtitleHeight + rowsize::kTextGap;
-        const int width = rowTextWidth(m.pill, inactivePillText()) + 2 * rowsize::kPillPadX;
-        const QRect pill =
-            PagedRowDelegate::boxFromStart(layout.inner, direction, 0, width, y, m.pillHeight);
-        paintPill(painter, pill, theme.scheme.surfaceContainerHighest, ink, m.pill,
-                  inactivePillText());
-    }
-}
-
-void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index, const std::vector<QRect>& cells) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const Metrics& m = metrics();
-    const Product& product = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-    const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
-
-    const int leading =
-        int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
-        Qt::TextSingleLine;
-    const QColor ink = theme.scheme.onSurfaceVariant;
-
-    // The name, and the inactive pill after it.
-    QRect name = cells[kNameColumn];
-    if (!product.isActive)
-        name = paintNamePill(painter, name, direction, m.name, product.name, m.pill, m.pillHeight,
-                             theme.scheme.surfaceContainerHighest, ink, inactivePillText());
-    paintRowText(painter, name, leading, m.name, theme.scheme.onSurface, product.name);
-
-    painter->setPen(ink);
-    painter->setFont(m.subtitle);
-    const QString code = product.code ? *product.code : QString();
-    // Led by a right-to-left mark, so a code in Latin letters keeps to the start edge.
-    painter->drawText(cells[kCodeColumn], leading,
-                      QChar(0x200F) + elidedRowText(m.subtitle, code, cells[kCodeColumn].width()));
-    painter->drawText(cells[kTypeColumn], leading, typeLabel(product.type));
-
-    // The price at the end of its cell, the unit after the amount, so prices line up.
-    const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    const QRect priceCell = cells[kPriceColumn];
-    const QString amount = formatter.format(product.salePrice);
-    const QString unit = currencyUnitLabel(formatter.unit());
-    const int unitWidth = rowTextWidth(m.unit, QLatin1Char(' ') + unit);
-    const int amountWidth = std::min(rowTextWidth(m.amount, amount), priceCell.width() - unitWidth);
-    const int top = priceCell.center().y() - m.priceHeight / 2;
-    paintRowAmount(
-        painter,
-        PagedRowDelegate::boxFromEnd(priceCell, direction, unitWidth, amountWidth, top,
-                                     m.priceHeight),
-        PagedRowDelegate::boxFromEnd(priceCell, direction, 0, unitWidth, top, m.priceHeight),
-        direction, m.amount, m.unit, amount, unit);
-
-    if (const std::optional<StockBadgeLook> badge = stockBadgeLook(product, theme)) {
-        const QRect cell = cells[kStockColumn];
-        const int width =
-            std::min(rowTextWidth(m.badge, badge->text) + 2 * rowsize::kPillPadX, cell.width());
-        const QRect pill = PagedRowDelegate::boxFromStart(
-            cell, direction, 0, width, cell.center().y() - m.badgeHeight / 2, m.badgeHeight);
-        paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color, m.badge,
-                  badge->text);
-    }
-
-    for (const auto& [button, rect, icon] :
-         {std::tuple{kEditButton, layout.edit, QStringLiteral("edit")},
-          std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}})
-        paintRowButton(painter, option, index, button, rect,
-                       m_icons.get(icon, ink, rowsize::kIconSize), rowsize::kIconSize);
+    return new ProductRowPainter(rows, parent);
 }
 
 } // namespace orvane

@@ -11,10 +11,8 @@
 
 namespace orvane {
 
-class ProductRowDelegate final : public RecordsRowDelegate<Product>
+class ProductRowDelegate : public RecordsRowDelegate<Product>
 {
-    Q_OBJECT
-
 public:
     // The row's texts, for tests and screen readers.
     static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
@@ -29,21 +27,11 @@ public:
     // The model of the list's rows, keyed "product-row-<id>".
     static Model* makeModel(QObject* parent);
 
-    ProductRowDelegate(const Model& rows, QObject* parent = nullptr);
+    // The delegate that paints the rows of `rows`.
+    static ProductRowDelegate* make(const Model& rows, QObject* parent = nullptr);
 
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const override;
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
-
-private:
-    struct Metrics;
-    const Metrics& metrics() const;
-    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                    const std::vector<QRect>& cells) const override;
+protected:
+    using RecordsRowDelegate::RecordsRowDelegate;
 };
 
 } // namespace orvane

@@ -193,11 +193,8 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
 
     // Only the cards in view are painted: a long history costs no more than a screenful.
     InvoiceRowsModel* rows = InvoiceRowDelegate::makeModel(nullptr);
-    m_records = new PagedRecords<Invoice>({.list = kListKey,
-                                           .loading = kLoadingKey,
-                                           .footer = kFooterKey,
-                                           .bottomPadding = kBottomPadding},
-                                          rows, new InvoiceRowDelegate(*rows), body);
+    m_records = new PagedRecords<Invoice>(kKeys.scrolling(kBottomPadding), rows,
+                                          InvoiceRowDelegate::make(*rows), body);
     m_records->setActions([this] { runDetached(controller().load()); },
                           [this](bool retry) { runDetached(controller().loadMore(retry)); },
                           [this](int row) { openDetail(m_records->item(row)); });

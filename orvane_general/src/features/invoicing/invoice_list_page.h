@@ -10,6 +10,7 @@
 #include "invoicing/models/invoice.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
+#include "widgets/kit/paged_records.h"
 #include "widgets/list_states.h"
 
 #include <QCoro/QCoroTask>
@@ -27,8 +28,6 @@ class CatalogChip;
 class InvoiceListController;
 class ListSearchBar;
 class PagedListFooter;
-class PagedListView;
-template<typename Item> class PagedRecords;
 template<typename Item> class PagedRowsModel;
 
 // The list controller serving a type: purchases, purchase returns and sales returns have their
@@ -48,9 +47,7 @@ class InvoiceListView : public QWidget
 public:
     static constexpr int kBottomPadding = 24;
     static inline const QString kRefreshingKey = QStringLiteral("invoice-list-refreshing");
-    static inline const QString kListKey = QStringLiteral("invoice-list");
-    static inline const QString kLoadingKey = QStringLiteral("invoice-list-loading");
-    static inline const QString kFooterKey = QStringLiteral("invoice-list-footer");
+    static inline const PagedListKeys kKeys{QStringLiteral("invoice-list")};
     static inline const QString kAllChipKey = QStringLiteral("invoice-filter-all");
     static inline const QString kOverdueChipKey = QStringLiteral("invoice-filter-overdue");
     static inline const QString kFilteredEmptyText =

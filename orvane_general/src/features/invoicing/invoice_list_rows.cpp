@@ -121,7 +121,9 @@ std::vector<InvoiceBadge> invoiceBadges(const Invoice& invoice, const OrvaneThem
     return badges;
 }
 
-struct InvoiceRowDelegate::Metrics
+namespace {
+
+struct InvoiceRowMetrics
 {
     QString family;
     qreal size = 0;
@@ -130,6 +132,8 @@ struct InvoiceRowDelegate::Metrics
     QFont title, subtitle, badge, amount, unit;
     int titleHeight = 0, subtitleHeight = 0, badgeHeight = 0, amountHeight = 0;
 };
+
+} // namespace
 
 InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
 {
@@ -173,10 +177,12 @@ InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
     return model;
 }
 
-const InvoiceRowDelegate::Metrics& InvoiceRowDelegate::metrics() const
+namespace {
+
+const InvoiceRowMetrics& invoiceRowMetrics()
 {
     // Asked by every row on each layout: measured once per theme.
-    static Metrics cached;
+    static InvoiceRowMetrics cached;
     const OrvaneTheme& theme = currentOrvaneTheme();
     const qreal size = theme.textStyle(TextRole::titleSmall).pixelSize;
     cached.ink = theme.scheme.onSurface.rgba();
@@ -197,8 +203,6 @@ const InvoiceRowDelegate::Metrics& InvoiceRowDelegate::metrics() const
     cached.amountHeight = QFontMetrics(cached.amount).height();
     return cached;
 }
-
-namespace {
 
 struct InvoiceRowGeometry
 {
@@ -311,10 +315,6 @@ void paintInvoiceBadges(QPainter* painter, const std::vector<InvoiceBadge>& badg
     }
 }
 
-} // namespace
-
-namespace {
-
 // Made once: rows ask for them as they are measured and painted.
 const std::vector<RowColumn>& invoiceColumns()
 {
@@ -330,11 +330,6 @@ const std::vector<RowColumn>& invoiceColumns()
 }
 
 } // namespace
-
-InvoiceRowDelegate::InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent)
-    : RecordsRowDelegate(rows, parent, invoiceColumns(), kMenuButton)
-{
-}
 
 namespace {
 
@@ -357,163 +352,185 @@ InvoiceBadgeFlow invoiceTableBadgeFlow(const std::vector<InvoiceBadge>& badges,
 
 } // namespace
 
-// Measured once per row by the list (again for a new width, a changed invoice or a new look),
-// not on every layout of a long list.
-QSize InvoiceRowDelegate::measureRow(const QStyleOptionViewItem& option,
-                                     const QModelIndex& index) const
+namespace {
+
+class InvoiceRowPainter final : public InvoiceRowDelegate
 {
-    const Metrics& m = metrics();
-    const Invoice& invoice = record(index);
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    if (tableRows()) {
+public:
+    InvoiceRowPainter(const InvoiceRowsModel& rows, QObject* parent)
+        : InvoiceRowDelegate(rows, parent, invoiceColumns(), kMenuButton)
+    {
+    }
+
+private:
+    // Measured once per row by the list (again for a new width, a changed invoice or a new look),
+    // not on every layout of a long list.
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const InvoiceRowMetrics& m = invoiceRowMetrics();
+        const Invoice& invoice = record(index);
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+        if (tableRows()) {
+            const InvoiceBadgeFlow flow =
+                invoiceTableBadgeFlow(invoiceBadges(invoice, theme, formatter), option, m);
+            return QSize(
+                0, std::max({m.titleHeight, m.amountHeight, flow.height, rowsize::kButtonSize}) +
+                       2 * kInvoiceTablePadY);
+        }
+        const InvoiceRowGeometry g =
+            invoiceRowGeometry(QRect(0, 0, invoiceRowsWidth(option), 200), index.row() == 0,
+                               option.direction, invoice, m, formatter);
         const InvoiceBadgeFlow flow =
-            invoiceTableBadgeFlow(invoiceBadges(invoice, theme, formatter), option, m);
-        return QSize(0,
-                     std::max({m.titleHeight, m.amountHeight, flow.height, rowsize::kButtonSize}) +
-                         2 * kInvoiceTablePadY);
-    }
-    const InvoiceRowGeometry g =
-        invoiceRowGeometry(QRect(0, 0, invoiceRowsWidth(option), 200), index.row() == 0,
-                           option.direction, invoice, m, formatter);
-    const InvoiceBadgeFlow flow =
-        flowInvoiceBadges(invoiceBadges(invoice, theme, formatter), g.textsWidth, m);
-    const int texts =
-        m.titleHeight + rowsize::kTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
-    const int content = std::max({texts, m.amountHeight, rowsize::kButtonSize});
-    const OrvaneTokens& tokens = orvaneTokens();
-    const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
-    return QSize(0, top + content + 2 * rowsize::kPadY + int(tokens.spaceSm));
-}
-
-std::vector<PagedRowDelegate::RowButton>
-InvoiceRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const Invoice& invoice = record(index);
-    if (!invoiceHasMenu(invoice))
-        return {};
-    if (tableRows())
-        return {
-            RowButton{kMenuButton,
-                      invoiceTableMenu(
-                          rowColumnCells(invoiceColumns(), option.rect, option.direction), invoice),
-                      QStringLiteral("گزینه‌ها")}};
-    const InvoiceRowGeometry g =
-        invoiceRowGeometry(option.rect, index.row() == 0, option.direction, invoice, metrics(),
-                           MoneyFormatterScope::of(option.widget));
-    return {RowButton{kMenuButton, g.menu, QStringLiteral("گزینه‌ها")}};
-}
-
-void InvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const Metrics& m = metrics();
-    const Invoice& invoice = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-    const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    const InvoiceRowGeometry g =
-        invoiceRowGeometry(option.rect, index.row() == 0, direction, invoice, m, formatter);
-
-    const RowCardPainting painting(painter, option, g.card);
-
-    const QColor ink = theme.scheme.onSurfaceVariant;
-    if (!g.menu.isEmpty()) {
-        constexpr int glyph = 22;
-        paintRowButton(painter, option, index, kMenuButton, g.menu,
-                       m_icons.get(QStringLiteral("more_vert"), ink, glyph), glyph);
+            flowInvoiceBadges(invoiceBadges(invoice, theme, formatter), g.textsWidth, m);
+        const int texts = m.titleHeight + rowsize::kTextGap + m.subtitleHeight +
+                          kInvoiceBadgeTopGap + flow.height;
+        const int content = std::max({texts, m.amountHeight, rowsize::kButtonSize});
+        const OrvaneTokens& tokens = orvaneTokens();
+        const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
+        return QSize(0, top + content + 2 * rowsize::kPadY + int(tokens.spaceSm));
     }
 
-    // The total at the end edge: the amount, then its unit, smaller and fainter.
-    const int totalTop = g.inner.center().y() - m.amountHeight / 2;
-    const QRect unitRect = PagedRowDelegate::boxFromEnd(g.inner, direction, g.figuresEnd,
-                                                        g.unitWidth, totalTop, m.amountHeight);
-    const QRect amountRect = PagedRowDelegate::boxFromEnd(
-        g.inner, direction, g.figuresEnd + g.unitWidth, g.amountWidth, totalTop, m.amountHeight);
-    paintRowAmount(painter, amountRect, unitRect, direction, m.amount, m.unit,
-                   formatter.format(invoice.total), currencyUnitLabel(formatter.unit()));
-
-    // The texts and the badges from the start edge.
-    const std::vector<InvoiceBadge> badges = invoiceBadges(invoice, theme, formatter);
-    const InvoiceBadgeFlow flow = flowInvoiceBadges(badges, g.textsWidth, m);
-    const int textsHeight =
-        m.titleHeight + rowsize::kTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
-    int y = g.inner.center().y() - textsHeight / 2;
-    const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(m.title);
-    drawElidedText(
-        painter,
-        PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.titleHeight),
-        leading, invoiceRowTitle(invoice));
-    y += m.titleHeight + rowsize::kTextGap;
-    painter->setPen(ink);
-    painter->setFont(m.subtitle);
-    // Led by a right-to-left mark so a Latin number does not turn the line around.
-    drawElidedText(
-        painter,
-        PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.subtitleHeight),
-        leading, QChar(0x200F) + invoiceSubtitle(invoice));
-    y += m.subtitleHeight + kInvoiceBadgeTopGap;
-
-    paintInvoiceBadges(painter, badges, flow, g.inner, y, direction, m, m_icons);
-}
-
-void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index, const std::vector<QRect>& cells) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const Metrics& m = metrics();
-    const Invoice& invoice = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-    const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-
-    const int leading =
-        int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
-        Qt::TextSingleLine;
-    const QColor muted = theme.scheme.onSurfaceVariant;
-    // The party's name and the number may run long; a date never does.
-    painter->setPen(theme.scheme.onSurface);
-    drawCellText(painter, cells[kPartyColumn], m.title, invoiceRowTitle(invoice));
-    painter->setPen(muted);
-    // Led by a right-to-left mark so a Latin number does not turn the text around.
-    drawCellText(painter, cells[kNumberColumn], m.subtitle,
-                 QChar(0x200F) + invoiceNumberText(invoice));
-    painter->setFont(m.subtitle);
-    painter->drawText(cells[kDateColumn], leading, invoiceDateText(invoice.date));
-
-    // The badges placed as the row was measured.
-    const std::vector<InvoiceBadge> badges = invoiceBadges(invoice, theme, formatter);
-    const InvoiceBadgeFlow flow = invoiceTableBadgeFlow(badges, option, m);
-    const QRect badgeCell = cells[kBadgesColumn];
-    paintInvoiceBadges(painter, badges, flow, badgeCell, badgeCell.center().y() - flow.height / 2,
-                       direction, m, m_icons);
-
-    // The total at the end of its cell, the unit after the amount, so totals line up.
-    const QRect totalCell = cells[kTotalColumn];
-    const QString unit = currencyUnitLabel(formatter.unit());
-    const int unitWidth = rowTextWidth(m.unit, QLatin1Char(' ') + unit);
-    const int top = totalCell.center().y() - m.amountHeight / 2;
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(m.amount);
-    const int trailing =
-        int(QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter) |
-        Qt::TextSingleLine;
-    painter->drawText(PagedRowDelegate::boxFromEnd(totalCell, direction, unitWidth,
-                                                   totalCell.width() - unitWidth, top,
-                                                   m.amountHeight),
-                      trailing, formatter.format(invoice.total));
-    painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
-    painter->setFont(m.unit);
-    painter->drawText(
-        PagedRowDelegate::boxFromEnd(totalCell, direction, 0, unitWidth, top, m.amountHeight),
-        trailing, unit);
-
-    if (const QRect menu = invoiceTableMenu(cells, invoice); !menu.isEmpty()) {
-        constexpr int glyph = 22;
-        paintRowButton(painter, option, index, kMenuButton, menu,
-                       m_icons.get(QStringLiteral("more_vert"), muted, glyph), glyph);
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const override
+    {
+        const Invoice& invoice = record(index);
+        if (!invoiceHasMenu(invoice))
+            return {};
+        if (tableRows())
+            return {RowButton{
+                kMenuButton,
+                invoiceTableMenu(rowColumnCells(invoiceColumns(), option.rect, option.direction),
+                                 invoice),
+                QStringLiteral("گزینه‌ها")}};
+        const InvoiceRowGeometry g =
+            invoiceRowGeometry(option.rect, index.row() == 0, option.direction, invoice,
+                               invoiceRowMetrics(), MoneyFormatterScope::of(option.widget));
+        return {RowButton{kMenuButton, g.menu, QStringLiteral("گزینه‌ها")}};
     }
+
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const InvoiceRowMetrics& m = invoiceRowMetrics();
+        const Invoice& invoice = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+        const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+        const InvoiceRowGeometry g =
+            invoiceRowGeometry(option.rect, index.row() == 0, direction, invoice, m, formatter);
+
+        const RowCardPainting painting(painter, option, g.card);
+
+        const QColor ink = theme.scheme.onSurfaceVariant;
+        if (!g.menu.isEmpty()) {
+            constexpr int glyph = 22;
+            paintRowButton(painter, option, index, kMenuButton, g.menu,
+                           m_icons.get(QStringLiteral("more_vert"), ink, glyph), glyph);
+        }
+
+        // The total at the end edge: the amount, then its unit, smaller and fainter.
+        const int totalTop = g.inner.center().y() - m.amountHeight / 2;
+        const QRect unitRect = PagedRowDelegate::boxFromEnd(g.inner, direction, g.figuresEnd,
+                                                            g.unitWidth, totalTop, m.amountHeight);
+        const QRect amountRect =
+            PagedRowDelegate::boxFromEnd(g.inner, direction, g.figuresEnd + g.unitWidth,
+                                         g.amountWidth, totalTop, m.amountHeight);
+        paintRowAmount(painter, amountRect, unitRect, direction, m.amount, m.unit,
+                       formatter.format(invoice.total), currencyUnitLabel(formatter.unit()));
+
+        // The texts and the badges from the start edge.
+        const std::vector<InvoiceBadge> badges = invoiceBadges(invoice, theme, formatter);
+        const InvoiceBadgeFlow flow = flowInvoiceBadges(badges, g.textsWidth, m);
+        const int textsHeight = m.titleHeight + rowsize::kTextGap + m.subtitleHeight +
+                                kInvoiceBadgeTopGap + flow.height;
+        int y = g.inner.center().y() - textsHeight / 2;
+        const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
+        painter->setPen(theme.scheme.onSurface);
+        painter->setFont(m.title);
+        drawElidedText(
+            painter,
+            PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.titleHeight),
+            leading, invoiceRowTitle(invoice));
+        y += m.titleHeight + rowsize::kTextGap;
+        painter->setPen(ink);
+        painter->setFont(m.subtitle);
+        // Led by a right-to-left mark so a Latin number does not turn the line around.
+        drawElidedText(painter,
+                       PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y,
+                                                      m.subtitleHeight),
+                       leading, QChar(0x200F) + invoiceSubtitle(invoice));
+        y += m.subtitleHeight + kInvoiceBadgeTopGap;
+
+        paintInvoiceBadges(painter, badges, flow, g.inner, y, direction, m, m_icons);
+    }
+
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const InvoiceRowMetrics& m = invoiceRowMetrics();
+        const Invoice& invoice = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+        const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+
+        const int leading =
+            int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
+            Qt::TextSingleLine;
+        const QColor muted = theme.scheme.onSurfaceVariant;
+        // The party's name and the number may run long; a date never does.
+        painter->setPen(theme.scheme.onSurface);
+        drawCellText(painter, cells[kPartyColumn], m.title, invoiceRowTitle(invoice));
+        painter->setPen(muted);
+        // Led by a right-to-left mark so a Latin number does not turn the text around.
+        drawCellText(painter, cells[kNumberColumn], m.subtitle,
+                     QChar(0x200F) + invoiceNumberText(invoice));
+        painter->setFont(m.subtitle);
+        painter->drawText(cells[kDateColumn], leading, invoiceDateText(invoice.date));
+
+        // The badges placed as the row was measured.
+        const std::vector<InvoiceBadge> badges = invoiceBadges(invoice, theme, formatter);
+        const InvoiceBadgeFlow flow = invoiceTableBadgeFlow(badges, option, m);
+        const QRect badgeCell = cells[kBadgesColumn];
+        paintInvoiceBadges(painter, badges, flow, badgeCell,
+                           badgeCell.center().y() - flow.height / 2, direction, m, m_icons);
+
+        // The total at the end of its cell, the unit after the amount, so totals line up.
+        const QRect totalCell = cells[kTotalColumn];
+        const QString unit = currencyUnitLabel(formatter.unit());
+        const int unitWidth = rowTextWidth(m.unit, QLatin1Char(' ') + unit);
+        const int top = totalCell.center().y() - m.amountHeight / 2;
+        painter->setPen(theme.scheme.onSurface);
+        painter->setFont(m.amount);
+        const int trailing =
+            int(QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter) |
+            Qt::TextSingleLine;
+        painter->drawText(PagedRowDelegate::boxFromEnd(totalCell, direction, unitWidth,
+                                                       totalCell.width() - unitWidth, top,
+                                                       m.amountHeight),
+                          trailing, formatter.format(invoice.total));
+        painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
+        painter->setFont(m.unit);
+        painter->drawText(
+            PagedRowDelegate::boxFromEnd(totalCell, direction, 0, unitWidth, top, m.amountHeight),
+            trailing, unit);
+
+        if (const QRect menu = invoiceTableMenu(cells, invoice); !menu.isEmpty()) {
+            constexpr int glyph = 22;
+            paintRowButton(painter, option, index, kMenuButton, menu,
+                           m_icons.get(QStringLiteral("more_vert"), muted, glyph), glyph);
+        }
+    }
+
+    // The badges wrap at the view's width.
+    bool measuresByWidth() const override { return true; }
+};
+
+} // namespace
+
+InvoiceRowDelegate* InvoiceRowDelegate::make(const InvoiceRowsModel& rows, QObject* parent)
+{
+    return new InvoiceRowPainter(rows, parent);
 }
 
 } // namespace orvane

@@ -49,10 +49,8 @@ inline bool invoiceHasMenu(const Invoice& invoice)
     return invoice.canEdit || invoice.canCancel || invoice.canErase;
 }
 
-class InvoiceRowDelegate final : public RecordsRowDelegate<Invoice>
+class InvoiceRowDelegate : public RecordsRowDelegate<Invoice>
 {
-    Q_OBJECT
-
 public:
     static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
     // The badges' texts in order, as a QStringList.
@@ -63,23 +61,11 @@ public:
     // of the widget it belongs to when read.
     static InvoiceRowsModel* makeModel(QObject* parent);
 
-    InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent = nullptr);
-
-    // The badges wrap at the view's width.
-    bool measuresByWidth() const override { return true; }
-    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const override;
+    // The delegate that paints the rows of `rows`.
+    static InvoiceRowDelegate* make(const InvoiceRowsModel& rows, QObject* parent = nullptr);
 
 protected:
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    struct Metrics;
-    const Metrics& metrics() const;
-    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                    const std::vector<QRect>& cells) const override;
+    using RecordsRowDelegate::RecordsRowDelegate;
 };
 
 } // namespace orvane

@@ -165,52 +165,68 @@ AttentionRowsModel* AttentionRowDelegate::makeModel(QObject* parent)
         parent);
 }
 
-AttentionRowDelegate::AttentionRowDelegate(const AttentionRowsModel& rows, QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows)
+namespace {
+
+class AttentionRowPainter final : public AttentionRowDelegate
 {
-}
-
-QSize AttentionRowDelegate::measureRow(const QStyleOptionViewItem& option,
-                                       const QModelIndex& index) const
-{
-    const MudianAttentionItem& item = m_rows.item(index.row());
-    const AttentionPlaces places = attentionPlacesOf(option, item);
-    int height = places.linesTop - places.inner.top();
-    for (const AttentionLine& line : attentionLinesOf(item))
-        height +=
-            rowsize::kLineGap + attentionWrappedHeight(*line.font, places.inner.width(), line.text);
-    return QSize(0, height + 2 * rowsize::kPadY + kAttentionCardGap);
-}
-
-void AttentionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const AttentionFonts& f = attentionFonts();
-    const MudianAttentionItem& item = m_rows.item(index.row());
-    const AttentionPlaces places = attentionPlacesOf(option, item);
-    const Qt::LayoutDirection direction = option.direction;
-    const int leading =
-        int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignTop | Qt::TextWordWrap;
-
-    const RowCardPainting painting(painter, option, places.card);
-
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(f.title);
-    painter->drawText(places.title, leading, titleText(item));
-    paintMudianStatusChip(painter, places.chip, mudianStatusStyle(theme.scheme, item.status),
-                          attentionChipLabel(item), f.chip, direction);
-
-    int y = places.linesTop;
-    for (const AttentionLine& line : attentionLinesOf(item)) {
-        y += rowsize::kLineGap;
-        const int height = attentionWrappedHeight(*line.font, places.inner.width(), line.text);
-        painter->setPen(line.color);
-        painter->setFont(*line.font);
-        painter->drawText(QRect(places.inner.left(), y, places.inner.width(), height), leading,
-                          line.text);
-        y += height;
+public:
+    AttentionRowPainter(const AttentionRowsModel& rows, QObject* parent)
+        : AttentionRowDelegate(rows, parent)
+    {
     }
+
+private:
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const MudianAttentionItem& item = record(index);
+        const AttentionPlaces places = attentionPlacesOf(option, item);
+        int height = places.linesTop - places.inner.top();
+        for (const AttentionLine& line : attentionLinesOf(item))
+            height += rowsize::kLineGap +
+                      attentionWrappedHeight(*line.font, places.inner.width(), line.text);
+        return QSize(0, height + 2 * rowsize::kPadY + kAttentionCardGap);
+    }
+
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const AttentionFonts& f = attentionFonts();
+        const MudianAttentionItem& item = record(index);
+        const AttentionPlaces places = attentionPlacesOf(option, item);
+        const Qt::LayoutDirection direction = option.direction;
+        const int leading = int(QStyle::visualAlignment(direction, Qt::AlignLeading)) |
+                            Qt::AlignTop | Qt::TextWordWrap;
+
+        const RowCardPainting painting(painter, option, places.card);
+
+        painter->setPen(theme.scheme.onSurface);
+        painter->setFont(f.title);
+        painter->drawText(places.title, leading, titleText(item));
+        paintMudianStatusChip(painter, places.chip, mudianStatusStyle(theme.scheme, item.status),
+                              attentionChipLabel(item), f.chip, direction);
+
+        int y = places.linesTop;
+        for (const AttentionLine& line : attentionLinesOf(item)) {
+            y += rowsize::kLineGap;
+            const int height = attentionWrappedHeight(*line.font, places.inner.width(), line.text);
+            painter->setPen(line.color);
+            painter->setFont(*line.font);
+            painter->drawText(QRect(places.inner.left(), y, places.inner.width(), height), leading,
+                              line.text);
+            y += height;
+        }
+    }
+
+    // The texts wrap to the card's width.
+    bool measuresByWidth() const override { return true; }
+};
+
+} // namespace
+
+AttentionRowDelegate* AttentionRowDelegate::make(const AttentionRowsModel& rows, QObject* parent)
+{
+    return new AttentionRowPainter(rows, parent);
 }
 
 } // namespace orvane

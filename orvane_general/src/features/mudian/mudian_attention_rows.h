@@ -5,16 +5,14 @@
 // Only the cards in view are painted, and each is measured once for the list's width.
 
 #include "mudian/models/mudian_settings.h"
-#include "widgets/paged_list_view.h"
+#include "widgets/records_row_delegate.h"
 
 namespace orvane {
 
 using AttentionRowsModel = PagedRowsModel<MudianAttentionItem>;
 
-class AttentionRowDelegate final : public PagedRowDelegate
+class AttentionRowDelegate : public RecordsRowDelegate<MudianAttentionItem>
 {
-    Q_OBJECT
-
 public:
     // The card's texts, for tests and screen readers; an empty text for a line not shown.
     static constexpr int kTitleRole = PagedListView::kFirstFreeRole;
@@ -40,19 +38,11 @@ public:
 
     static AttentionRowsModel* makeModel(QObject* parent);
 
-    explicit AttentionRowDelegate(const AttentionRowsModel& rows, QObject* parent = nullptr);
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-
-    // The texts wrap to the card's width.
-    bool measuresByWidth() const override { return true; }
+    // The delegate that paints the rows of `rows`.
+    static AttentionRowDelegate* make(const AttentionRowsModel& rows, QObject* parent = nullptr);
 
 protected:
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    const AttentionRowsModel& m_rows;
+    using RecordsRowDelegate::RecordsRowDelegate;
 };
 
 } // namespace orvane

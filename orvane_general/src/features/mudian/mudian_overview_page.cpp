@@ -141,7 +141,7 @@ void MudianOverviewPage::buildList(const MudianOverview& overview)
         list->setAccessibleName(kAttentionTitle);
         AttentionRowsModel* rows = AttentionRowDelegate::makeModel(list);
         list->setModel(rows);
-        list->setItemDelegate(new AttentionRowDelegate(*rows, list));
+        list->setItemDelegate(AttentionRowDelegate::make(*rows, list));
         list->setFitsRows(true);
         rows->setItems(overview.items);
         connect(list, &PagedListView::rowChosen, this,

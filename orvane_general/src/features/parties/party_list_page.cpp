@@ -123,11 +123,8 @@ PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
     mainColumn->addWidget(buildFilterBar());
 
     auto* model = PartyRowDelegate::makeModel(nullptr);
-    m_records = new PagedRecords<Party>({.list = kListKey,
-                                         .loading = kLoadingKey,
-                                         .footer = kFooterKey,
-                                         .bottomPadding = int(orvaneTokens().spaceLg)},
-                                        model, new PartyRowDelegate(*model), main);
+    m_records = new PagedRecords<Party>(kKeys.scrolling(int(orvaneTokens().spaceLg)), model,
+                                        PartyRowDelegate::make(*model), main);
     m_list = m_records->list();
     m_list->setAccessibleName(kTitle);
     m_records->setActions([this] { runDetached(list().reload()); },

@@ -10,6 +10,7 @@
 #include "parties/party_list_controller.h"
 #include "platform/providers/providers.h"
 #include "widgets/kit/filter_chips.h"
+#include "widgets/kit/paged_records.h"
 #include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
@@ -27,9 +28,7 @@ class QVBoxLayout;
 namespace orvane {
 
 class CatalogChip;
-class PagedListView;
 class ResponsiveCenter;
-template<typename Item> class PagedRecords;
 
 class PartyListPage : public QWidget
 {
@@ -46,9 +45,7 @@ public:
     static inline const QString kSortDefaultKey = QStringLiteral("party-sort-default");
     static inline const QString kTypeAllKey = QStringLiteral("party-type-chip-all");
     static inline const QString kBalanceAllKey = QStringLiteral("party-balance-chip-all");
-    static inline const QString kListKey = QStringLiteral("party-list");
-    static inline const QString kLoadingKey = QStringLiteral("party-list-loading");
-    static inline const QString kFooterKey = QStringLiteral("party-list-footer");
+    static inline const PagedListKeys kKeys{QStringLiteral("party-list")};
 
     static inline const QString kEmptyText =
         QStringLiteral("هنوز طرف‌حسابی ثبت نشده است.");

@@ -170,156 +170,172 @@ PartyRowDelegate::Model* PartyRowDelegate::makeModel(QObject* parent)
                      parent);
 }
 
-PartyRowDelegate::PartyRowDelegate(const Model& rows, QObject* parent)
-    : RecordsRowDelegate(rows, parent, partyColumns(), kMenuButton)
+namespace {
+
+class PartyRowPainter final : public PartyRowDelegate
 {
-}
-
-QSize PartyRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const
-{
-    const Fonts& f = fonts();
-    if (tableRows())
-        return QSize(
-            0, std::max({f.nameHeight, f.pillHeight, f.balanceHeight, rowsize::kTableButtonSize}) +
-                   2 * rowsize::kTablePadY);
-    const OrvaneTokens& tokens = orvaneTokens();
-    const Party& party = record(index);
-    const int subtitle =
-        party.isActive ? f.subtitleHeight : std::max(f.subtitleHeight, f.pillHeight);
-    int texts = f.nameHeight + rowsize::kTextGap + subtitle;
-    if (party.outstandingBalance)
-        texts += rowsize::kTextGap + f.balanceHeight;
-    const int content = std::max({texts, rowsize::kAvatarSize, rowsize::kButtonSize});
-    const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
-    return QSize(0, top + content + 2 * rowsize::kDensePadY + int(tokens.spaceSm));
-}
-
-std::vector<PagedRowDelegate::RowButton>
-PartyRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const RowPlaces places = placesOf(option, index, tableRows());
-    return {RowButton{kEditButton, places.edit, QStringLiteral("ویرایش")},
-            RowButton{kDeleteButton, places.remove, QStringLiteral("حذف")}};
-}
-
-void PartyRowDelegate::paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index, const QRect& edit,
-                                    const QRect& remove) const
-{
-    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    paintRowButton(painter, option, index, kEditButton, edit,
-                   m_icons.get(QStringLiteral("edit"), scheme.onSurfaceVariant, rowsize::kIconSize),
-                   rowsize::kIconSize);
-    paintRowButton(painter, option, index, kDeleteButton, remove,
-                   m_icons.get(QStringLiteral("delete"), scheme.error, rowsize::kIconSize),
-                   rowsize::kIconSize);
-}
-
-void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const Fonts& f = fonts();
-    const Party& party = record(index);
-    const RowPlaces places = placesOf(option, index, false);
-    const Qt::LayoutDirection direction = option.direction;
-    const QColor ink = theme.scheme.onSurfaceVariant;
-
-    const RowCardPainting painting(painter, option, places.card);
-
-    paintRowAvatar(
-        painter, places.avatar, theme.scheme.primaryContainer,
-        m_icons.get(typeIcon(party.type), theme.scheme.onPrimaryContainer, rowsize::kIconSize),
-        rowsize::kIconSize);
-
-    paintButtons(painter, option, index, places.edit, places.remove);
-    paintRowChevron(painter, m_icons, places.chevron, direction, ink, rowsize::kIconSize);
-
-    // A card has no room for the balance beside the name: it gets a line of its own.
-    const int figuresEnd = rowsize::kIconSize + 4 + 2 * rowsize::kButtonSize + 8;
-    const std::optional<PartyBalanceLabel> label =
-        PartyBalanceLabel::from(party.outstandingBalance);
-
-    // The name and the line under it, dimmed for an inactive party.
-    const int textsStart = rowsize::kAvatarSize + 12;
-    const int textsWidth = std::max(0, places.inner.width() - textsStart - figuresEnd - 12);
-    const int lineHeight =
-        party.isActive ? f.subtitleHeight : std::max(f.subtitleHeight, f.pillHeight);
-    const int textsHeight = f.nameHeight + rowsize::kTextGap + lineHeight +
-                            (label ? rowsize::kTextGap + f.balanceHeight : 0);
-    int y = places.inner.center().y() - textsHeight / 2;
-    if (!party.isActive)
-        painter->setOpacity(kInactiveOpacity);
-    const Qt::Alignment leading =
-        QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
-    paintRowText(painter,
-                 PagedRowDelegate::boxFromStart(places.inner, direction, textsStart, textsWidth, y,
-                                                f.nameHeight),
-                 leading, f.name, theme.scheme.onSurface, party.name);
-    y += f.nameHeight + rowsize::kTextGap;
-    int lineWidth = textsWidth;
-    if (!party.isActive) {
-        const int pillWidth = rowTextWidth(f.pill, inactivePillText()) + 2 * rowsize::kPillPadX;
-        const int subtitleWidth = std::min(rowTextWidth(f.subtitle, partySubtitle(party)) + 4,
-                                           std::max(0, textsWidth - pillWidth - 8));
-        paintPill(painter,
-                  PagedRowDelegate::boxFromStart(places.inner, direction,
-                                                 textsStart + subtitleWidth + 8, pillWidth,
-                                                 y + (lineHeight - f.pillHeight) / 2, f.pillHeight),
-                  theme.scheme.surfaceContainerHighest, ink, f.pill, inactivePillText());
-        lineWidth = subtitleWidth;
+public:
+    PartyRowPainter(const Model& rows, QObject* parent)
+        : PartyRowDelegate(rows, parent, partyColumns(), kMenuButton)
+    {
     }
-    paintRowText(painter,
-                 PagedRowDelegate::boxFromStart(places.inner, direction, textsStart, lineWidth, y,
-                                                lineHeight),
-                 leading, f.subtitle, ink, partySubtitle(party));
-    painter->setOpacity(1);
-    if (label) {
-        y += lineHeight + rowsize::kTextGap;
+
+private:
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const Fonts& f = fonts();
+        if (tableRows())
+            return QSize(0, std::max({f.nameHeight, f.pillHeight, f.balanceHeight,
+                                      rowsize::kTableButtonSize}) +
+                                2 * rowsize::kTablePadY);
+        const OrvaneTokens& tokens = orvaneTokens();
+        const Party& party = record(index);
+        const int subtitle =
+            party.isActive ? f.subtitleHeight : std::max(f.subtitleHeight, f.pillHeight);
+        int texts = f.nameHeight + rowsize::kTextGap + subtitle;
+        if (party.outstandingBalance)
+            texts += rowsize::kTextGap + f.balanceHeight;
+        const int content = std::max({texts, rowsize::kAvatarSize, rowsize::kButtonSize});
+        const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
+        return QSize(0, top + content + 2 * rowsize::kDensePadY + int(tokens.spaceSm));
+    }
+
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const override
+    {
+        const RowPlaces places = placesOf(option, index, tableRows());
+        return {RowButton{kEditButton, places.edit, QStringLiteral("ویرایش")},
+                RowButton{kDeleteButton, places.remove, QStringLiteral("حذف")}};
+    }
+
+    void paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index, const QRect& edit, const QRect& remove) const
+    {
+        const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+        paintRowButton(
+            painter, option, index, kEditButton, edit,
+            m_icons.get(QStringLiteral("edit"), scheme.onSurfaceVariant, rowsize::kIconSize),
+            rowsize::kIconSize);
+        paintRowButton(painter, option, index, kDeleteButton, remove,
+                       m_icons.get(QStringLiteral("delete"), scheme.error, rowsize::kIconSize),
+                       rowsize::kIconSize);
+    }
+
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const Fonts& f = fonts();
+        const Party& party = record(index);
+        const RowPlaces places = placesOf(option, index, false);
+        const Qt::LayoutDirection direction = option.direction;
+        const QColor ink = theme.scheme.onSurfaceVariant;
+
+        const RowCardPainting painting(painter, option, places.card);
+
+        paintRowAvatar(
+            painter, places.avatar, theme.scheme.primaryContainer,
+            m_icons.get(typeIcon(party.type), theme.scheme.onPrimaryContainer, rowsize::kIconSize),
+            rowsize::kIconSize);
+
+        paintButtons(painter, option, index, places.edit, places.remove);
+        paintRowChevron(painter, m_icons, places.chevron, direction, ink, rowsize::kIconSize);
+
+        // A card has no room for the balance beside the name: it gets a line of its own.
+        const int figuresEnd = rowsize::kIconSize + 4 + 2 * rowsize::kButtonSize + 8;
+        const std::optional<PartyBalanceLabel> label =
+            PartyBalanceLabel::from(party.outstandingBalance);
+
+        // The name and the line under it, dimmed for an inactive party.
+        const int textsStart = rowsize::kAvatarSize + 12;
+        const int textsWidth = std::max(0, places.inner.width() - textsStart - figuresEnd - 12);
+        const int lineHeight =
+            party.isActive ? f.subtitleHeight : std::max(f.subtitleHeight, f.pillHeight);
+        const int textsHeight = f.nameHeight + rowsize::kTextGap + lineHeight +
+                                (label ? rowsize::kTextGap + f.balanceHeight : 0);
+        int y = places.inner.center().y() - textsHeight / 2;
+        if (!party.isActive)
+            painter->setOpacity(kInactiveOpacity);
+        const Qt::Alignment leading =
+            QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
         paintRowText(painter,
                      PagedRowDelegate::boxFromStart(places.inner, direction, textsStart, textsWidth,
-                                                    y, f.balanceHeight),
-                     leading, f.balance, balanceColor(label, theme),
-                     label->textFor(MoneyFormatterScope::of(option.widget)));
+                                                    y, f.nameHeight),
+                     leading, f.name, theme.scheme.onSurface, party.name);
+        y += f.nameHeight + rowsize::kTextGap;
+        int lineWidth = textsWidth;
+        if (!party.isActive) {
+            const int pillWidth = rowTextWidth(f.pill, inactivePillText()) + 2 * rowsize::kPillPadX;
+            const int subtitleWidth = std::min(rowTextWidth(f.subtitle, partySubtitle(party)) + 4,
+                                               std::max(0, textsWidth - pillWidth - 8));
+            paintPill(painter,
+                      PagedRowDelegate::boxFromStart(
+                          places.inner, direction, textsStart + subtitleWidth + 8, pillWidth,
+                          y + (lineHeight - f.pillHeight) / 2, f.pillHeight),
+                      theme.scheme.surfaceContainerHighest, ink, f.pill, inactivePillText());
+            lineWidth = subtitleWidth;
+        }
+        paintRowText(painter,
+                     PagedRowDelegate::boxFromStart(places.inner, direction, textsStart, lineWidth,
+                                                    y, lineHeight),
+                     leading, f.subtitle, ink, partySubtitle(party));
+        painter->setOpacity(1);
+        if (label) {
+            y += lineHeight + rowsize::kTextGap;
+            paintRowText(painter,
+                         PagedRowDelegate::boxFromStart(places.inner, direction, textsStart,
+                                                        textsWidth, y, f.balanceHeight),
+                         leading, f.balance, balanceColor(label, theme),
+                         label->textFor(MoneyFormatterScope::of(option.widget)));
+        }
     }
-}
 
-void PartyRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index, const std::vector<QRect>& cells) const
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const Fonts& f = fonts();
+        const Party& party = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+        const RowPlaces places = placesOf(option, index, true);
+        const QColor ink = theme.scheme.onSurfaceVariant;
+
+        const int leading =
+            int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
+            Qt::TextSingleLine;
+
+        if (!party.isActive)
+            painter->setOpacity(kInactiveOpacity);
+        QRect name = cells[kNameColumn];
+        if (!party.isActive)
+            name = paintNamePill(painter, name, direction, f.name, party.name, f.pill, f.pillHeight,
+                                 theme.scheme.surfaceContainerHighest, ink, inactivePillText());
+        paintRowText(painter, name, leading, f.name, theme.scheme.onSurface, party.name);
+        painter->setPen(ink);
+        painter->setFont(f.subtitle);
+        painter->drawText(cells[kTypeColumn], leading, partyTypeLabel(party.type));
+        painter->drawText(cells[kPhoneColumn], leading,
+                          QChar(0x200F) + isolatedCode(phoneOf(party)));
+        painter->setOpacity(1);
+
+        if (const std::optional<PartyBalanceLabel> label =
+                PartyBalanceLabel::from(party.outstandingBalance)) {
+            paintRowText(
+                painter, cells[kBalanceColumn],
+                int(QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter),
+                f.balance, balanceColor(label, theme),
+                label->textFor(MoneyFormatterScope::of(option.widget)));
+        }
+
+        paintButtons(painter, option, index, places.edit, places.remove);
+    }
+};
+
+} // namespace
+
+PartyRowDelegate* PartyRowDelegate::make(const Model& rows, QObject* parent)
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const Fonts& f = fonts();
-    const Party& party = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-    const RowPlaces places = placesOf(option, index, true);
-    const QColor ink = theme.scheme.onSurfaceVariant;
-
-    const int leading =
-        int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
-        Qt::TextSingleLine;
-
-    if (!party.isActive)
-        painter->setOpacity(kInactiveOpacity);
-    QRect name = cells[kNameColumn];
-    if (!party.isActive)
-        name = paintNamePill(painter, name, direction, f.name, party.name, f.pill, f.pillHeight,
-                             theme.scheme.surfaceContainerHighest, ink, inactivePillText());
-    paintRowText(painter, name, leading, f.name, theme.scheme.onSurface, party.name);
-    painter->setPen(ink);
-    painter->setFont(f.subtitle);
-    painter->drawText(cells[kTypeColumn], leading, partyTypeLabel(party.type));
-    painter->drawText(cells[kPhoneColumn], leading, QChar(0x200F) + isolatedCode(phoneOf(party)));
-    painter->setOpacity(1);
-
-    if (const std::optional<PartyBalanceLabel> label =
-            PartyBalanceLabel::from(party.outstandingBalance)) {
-        paintRowText(painter, cells[kBalanceColumn],
-                     int(QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter),
-                     f.balance, balanceColor(label, theme),
-                     label->textFor(MoneyFormatterScope::of(option.widget)));
-    }
-
-    paintButtons(painter, option, index, places.edit, places.remove);
+    return new PartyRowPainter(rows, parent);
 }
 
 } // namespace orvane

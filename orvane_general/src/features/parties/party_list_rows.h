@@ -10,10 +10,8 @@
 
 namespace orvane {
 
-class PartyRowDelegate final : public RecordsRowDelegate<Party>
+class PartyRowDelegate : public RecordsRowDelegate<Party>
 {
-    Q_OBJECT
-
 public:
     // The row's texts, for tests and screen readers.
     static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
@@ -24,19 +22,11 @@ public:
     // The row's keys: "party-row-<id>", and its parts' (PagedListView::kPartKeysRole).
     static Model* makeModel(QObject* parent);
 
-    explicit PartyRowDelegate(const Model& rows, QObject* parent = nullptr);
+    // The delegate that paints the rows of `rows`.
+    static PartyRowDelegate* make(const Model& rows, QObject* parent = nullptr);
 
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const override;
-
-private:
-    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                    const std::vector<QRect>& cells) const override;
-    void paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
-                      const QModelIndex& index, const QRect& edit, const QRect& remove) const;
+protected:
+    using RecordsRowDelegate::RecordsRowDelegate;
 };
 
 } // namespace orvane

@@ -24,12 +24,11 @@ namespace orvane {
 // ---- invoices ----
 
 PartyInvoicesTab::PartyInvoicesTab(ProviderContainer& container, qint64 partyId, QWidget* parent)
-    : QWidget(parent), m_container(container), m_partyId(partyId)
+    : PartyRecordsTab(container, partyId, parent)
 {
     auto* column = bareColumn(this);
     m_rows = makeRecordRows<Invoice>(
-        {.list = kListKey, .loading = kLoadingKey, .showMore = kLoadMoreKey},
-        QStringLiteral("receipt_long"), kEmptyText,
+        kKeys.onRequest(), QStringLiteral("receipt_long"), kEmptyText,
         [](const Invoice& invoice) { return rowKey(invoice.id); },
         [](const Invoice& invoice) {
             return RecordFace{.title = invoiceTitle(invoice),
@@ -71,12 +70,11 @@ ChequeListQuery PartyChequesTab::queryFor(qint64 partyId)
 }
 
 PartyChequesTab::PartyChequesTab(ProviderContainer& container, qint64 partyId, QWidget* parent)
-    : QWidget(parent), m_container(container), m_partyId(partyId)
+    : PartyRecordsTab(container, partyId, parent)
 {
     auto* column = bareColumn(this);
     m_rows = makeRecordRows<Cheque>(
-        {.list = kListKey, .loading = kLoadingKey, .showMore = kLoadMoreKey},
-        QStringLiteral("payments"), kEmptyText,
+        kKeys.onRequest(), QStringLiteral("payments"), kEmptyText,
         [](const Cheque& cheque) { return rowKey(cheque.id); },
         [](const Cheque& cheque) {
             return RecordFace{

@@ -6,6 +6,7 @@
 
 #include "platform/providers/providers.h"
 #include "treasury/cheque_list_controller.h"
+#include "widgets/kit/paged_records.h"
 #include "widgets/kit/record_key.h"
 
 #include <QWidget>
@@ -14,16 +15,27 @@ namespace orvane {
 
 struct Invoice;
 struct Cheque;
-template<typename Item> class PagedRecords;
 
-class PartyInvoicesTab : public QWidget
+// What both tabs keep: the party whose records they list and the controller they follow.
+class PartyRecordsTab : public QWidget
+{
+protected:
+    PartyRecordsTab(ProviderContainer& container, qint64 partyId, QWidget* parent)
+        : QWidget(parent), m_container(container), m_partyId(partyId)
+    {
+    }
+
+    ProviderContainer& m_container;
+    qint64 m_partyId;
+    Subscription m_list;
+};
+
+class PartyInvoicesTab final : public PartyRecordsTab
 {
     Q_OBJECT
 
 public:
-    static inline const QString kListKey = QStringLiteral("party-invoices");
-    static inline const QString kLoadMoreKey = QStringLiteral("party-invoices-load-more");
-    static inline const QString kLoadingKey = QStringLiteral("party-invoices-loading");
+    static inline const PagedListKeys kKeys{QStringLiteral("party-invoices")};
     static inline const QString kEmptyText =
         QStringLiteral("فاکتوری برای این طرف‌حساب ثبت نشده است.");
 
@@ -34,20 +46,15 @@ public:
 private:
     void render();
 
-    ProviderContainer& m_container;
-    qint64 m_partyId;
-    Subscription m_list;
     PagedRecords<Invoice>* m_rows = nullptr;
 };
 
-class PartyChequesTab : public QWidget
+class PartyChequesTab final : public PartyRecordsTab
 {
     Q_OBJECT
 
 public:
-    static inline const QString kListKey = QStringLiteral("party-cheques");
-    static inline const QString kLoadMoreKey = QStringLiteral("party-cheques-load-more");
-    static inline const QString kLoadingKey = QStringLiteral("party-cheques-loading");
+    static inline const PagedListKeys kKeys{QStringLiteral("party-cheques")};
     static inline const QString kEmptyText =
         QStringLiteral("چکی برای این طرف‌حساب ثبت نشده است.");
 
@@ -60,9 +67,6 @@ public:
 private:
     void render();
 
-    ProviderContainer& m_container;
-    qint64 m_partyId;
-    Subscription m_list;
     PagedRecords<Cheque>* m_rows = nullptr;
 };
 

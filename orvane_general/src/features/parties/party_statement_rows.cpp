@@ -196,142 +196,155 @@ PartyStatementRowsModel* PartyStatementRowDelegate::makeModel(std::function<Mone
         parent);
 }
 
-PartyStatementRowDelegate::PartyStatementRowDelegate(const PartyStatementRowsModel& rows,
-                                                     QObject* parent)
-    : RecordsRowDelegate(rows, parent, statementColumns(), kMenuButton)
+namespace {
+
+class PartyStatementRowPainter final : public PartyStatementRowDelegate
 {
-}
-
-QSize PartyStatementRowDelegate::measureRow(const QStyleOptionViewItem&,
-                                            const QModelIndex& index) const
-{
-    const StatementFonts& f = statementFonts();
-    if (tableRows())
-        return QSize(0, std::max({f.dateHeight, f.descriptionHeight, kStatementMenuSize}) +
-                            2 * kStatementTablePadY);
-    int content = f.dateHeight + rowsize::kLineGap + f.amountHeight;
-    if (!statementDescriptionOf(record(index)).isEmpty())
-        content += f.descriptionHeight + rowsize::kLineGap;
-    return QSize(0, content + 2 * rowsize::kPadY + rowsize::kCardGap);
-}
-
-std::vector<PagedRowDelegate::RowButton>
-PartyStatementRowDelegate::buttons(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
-{
-    const PartyStatementRow& row = record(index);
-    if (!row.treasuryTransactionId)
-        return {};
-    return {RowButton{kMenuButton, statementPlacesOf(option, row, tableRows()).menu,
-                      QStringLiteral("گزینه‌ها")}};
-}
-
-void PartyStatementRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                                          const QModelIndex& index) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const StatementFonts& f = statementFonts();
-    const PartyStatementRow& row = record(index);
-    const StatementRowPlaces places = statementPlacesOf(option, row, false);
-    const Qt::LayoutDirection direction = option.direction;
-    const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
-    const QColor ink = theme.scheme.onSurfaceVariant;
-    const bool opens = !places.chevron.isEmpty();
-
-    // Only a row that opens something answers the pointer.
-    const RowCardPainting painting(painter, option, places.card, {.hovers = opens});
-
-    if (!places.menu.isEmpty())
-        paintRowButton(painter, option, index, kMenuButton, places.menu,
-                       m_icons.get(QStringLiteral("more_vert"), ink, kStatementIconSize),
-                       kStatementIconSize);
-    if (opens)
-        paintRowChevron(painter, m_icons, places.chevron, direction, ink, kStatementIconSize);
-
-    // The date and the number, up to the buttons.
-    const QRect inner = places.inner;
-    const int buttonsWidth =
-        (places.menu.isEmpty() ? 0 : kStatementMenuSize + 4) + (opens ? kStatementIconSize + 4 : 0);
-    const int textsWidth = std::max(0, inner.width() - buttonsWidth);
-    int y = places.lineTop;
-    const QString date = formatPartyDate(row.date);
-    const int dateWidth = std::min(rowTextWidth(f.date, date) + 2, textsWidth);
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(f.date);
-    painter->drawText(
-        PagedRowDelegate::boxFromStart(inner, direction, 0, dateWidth, y, f.dateHeight),
-        int(statementAligned(direction, Qt::AlignLeading)) | Qt::TextSingleLine, date);
-    const int numberWidth = std::max(0, textsWidth - dateWidth - 8);
-    const int leading = int(statementAligned(direction, Qt::AlignLeading));
-    paintRowText(painter,
-                 PagedRowDelegate::boxFromStart(inner, direction, dateWidth + 8, numberWidth, y,
-                                                f.dateHeight),
-                 leading, f.number, ink, statementNumberText(row));
-    y += f.dateHeight + rowsize::kLineGap;
-
-    // One line, cut at the card's edge.
-    if (const QString description = statementDescriptionOf(row); !description.isEmpty()) {
-        paintRowText(painter, QRect(inner.left(), y, inner.width(), f.descriptionHeight), leading,
-                     f.description, theme.scheme.onSurface, description);
-        y += f.descriptionHeight + rowsize::kLineGap;
+public:
+    PartyStatementRowPainter(const PartyStatementRowsModel& rows, QObject* parent)
+        : PartyStatementRowDelegate(rows, parent, statementColumns(), kMenuButton)
+    {
     }
 
-    // Debit, credit and the running balance, one after the other from the start.
-    int offset = 0;
-    const auto amount = [&](const QString& text, const QFont& font, const QColor& color) {
-        const int width =
-            std::min(rowTextWidth(font, text) + 2, std::max(0, inner.width() - offset));
-        paintRowText(
-            painter,
-            PagedRowDelegate::boxFromStart(inner, direction, offset, width, y, f.amountHeight),
-            leading, font, color, text);
-        offset += width + rowsize::kFiguresGap;
-    };
-    if (row.debit > 0)
-        amount(QStringLiteral("بدهکار ") + statementDebitText(row, money), f.amount,
-               theme.scheme.error);
-    if (row.credit > 0)
-        amount(QStringLiteral("بستانکار ") + statementCreditText(row, money), f.amount,
-               theme.scheme.primary);
-    amount(runningText(row, money), f.running, balanceColor(statementRunningLabel(row).status));
-}
+private:
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const StatementFonts& f = statementFonts();
+        if (tableRows())
+            return QSize(0, std::max({f.dateHeight, f.descriptionHeight, kStatementMenuSize}) +
+                                2 * kStatementTablePadY);
+        int content = f.dateHeight + rowsize::kLineGap + f.amountHeight;
+        if (!statementDescriptionOf(record(index)).isEmpty())
+            content += f.descriptionHeight + rowsize::kLineGap;
+        return QSize(0, content + 2 * rowsize::kPadY + rowsize::kCardGap);
+    }
 
-void PartyStatementRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                           const QModelIndex& index,
-                                           const std::vector<QRect>& cells) const
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const override
+    {
+        const PartyStatementRow& row = record(index);
+        if (!row.treasuryTransactionId)
+            return {};
+        return {RowButton{kMenuButton, statementPlacesOf(option, row, tableRows()).menu,
+                          QStringLiteral("گزینه‌ها")}};
+    }
+
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const StatementFonts& f = statementFonts();
+        const PartyStatementRow& row = record(index);
+        const StatementRowPlaces places = statementPlacesOf(option, row, false);
+        const Qt::LayoutDirection direction = option.direction;
+        const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
+        const QColor ink = theme.scheme.onSurfaceVariant;
+        const bool opens = !places.chevron.isEmpty();
+
+        // Only a row that opens something answers the pointer.
+        const RowCardPainting painting(painter, option, places.card, {.hovers = opens});
+
+        if (!places.menu.isEmpty())
+            paintRowButton(painter, option, index, kMenuButton, places.menu,
+                           m_icons.get(QStringLiteral("more_vert"), ink, kStatementIconSize),
+                           kStatementIconSize);
+        if (opens)
+            paintRowChevron(painter, m_icons, places.chevron, direction, ink, kStatementIconSize);
+
+        // The date and the number, up to the buttons.
+        const QRect inner = places.inner;
+        const int buttonsWidth = (places.menu.isEmpty() ? 0 : kStatementMenuSize + 4) +
+                                 (opens ? kStatementIconSize + 4 : 0);
+        const int textsWidth = std::max(0, inner.width() - buttonsWidth);
+        int y = places.lineTop;
+        const QString date = formatPartyDate(row.date);
+        const int dateWidth = std::min(rowTextWidth(f.date, date) + 2, textsWidth);
+        painter->setPen(theme.scheme.onSurface);
+        painter->setFont(f.date);
+        painter->drawText(
+            PagedRowDelegate::boxFromStart(inner, direction, 0, dateWidth, y, f.dateHeight),
+            int(statementAligned(direction, Qt::AlignLeading)) | Qt::TextSingleLine, date);
+        const int numberWidth = std::max(0, textsWidth - dateWidth - 8);
+        const int leading = int(statementAligned(direction, Qt::AlignLeading));
+        paintRowText(painter,
+                     PagedRowDelegate::boxFromStart(inner, direction, dateWidth + 8, numberWidth, y,
+                                                    f.dateHeight),
+                     leading, f.number, ink, statementNumberText(row));
+        y += f.dateHeight + rowsize::kLineGap;
+
+        // One line, cut at the card's edge.
+        if (const QString description = statementDescriptionOf(row); !description.isEmpty()) {
+            paintRowText(painter, QRect(inner.left(), y, inner.width(), f.descriptionHeight),
+                         leading, f.description, theme.scheme.onSurface, description);
+            y += f.descriptionHeight + rowsize::kLineGap;
+        }
+
+        // Debit, credit and the running balance, one after the other from the start.
+        int offset = 0;
+        const auto amount = [&](const QString& text, const QFont& font, const QColor& color) {
+            const int width =
+                std::min(rowTextWidth(font, text) + 2, std::max(0, inner.width() - offset));
+            paintRowText(
+                painter,
+                PagedRowDelegate::boxFromStart(inner, direction, offset, width, y, f.amountHeight),
+                leading, font, color, text);
+            offset += width + rowsize::kFiguresGap;
+        };
+        if (row.debit > 0)
+            amount(QStringLiteral("بدهکار ") + statementDebitText(row, money), f.amount,
+                   theme.scheme.error);
+        if (row.credit > 0)
+            amount(QStringLiteral("بستانکار ") + statementCreditText(row, money), f.amount,
+                   theme.scheme.primary);
+        amount(runningText(row, money), f.running, balanceColor(statementRunningLabel(row).status));
+    }
+
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const StatementFonts& f = statementFonts();
+        const PartyStatementRow& row = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+        const StatementRowPlaces places = statementPlacesOf(option, row, true);
+        const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
+        const QColor ink = theme.scheme.onSurfaceVariant;
+
+        const int leading = int(statementAligned(direction, Qt::AlignLeading)) | Qt::TextSingleLine;
+        const int trailing =
+            int(statementAligned(direction, Qt::AlignTrailing)) | Qt::TextSingleLine;
+        const auto cell = [&](int column, const QString& text, const QFont& font,
+                              const QColor& color, int alignment) {
+            paintRowText(painter, cells[size_t(column)], alignment, font, color, text);
+        };
+        cell(kStatementDateColumn, formatPartyDate(row.date), f.date, theme.scheme.onSurface,
+             leading);
+        cell(kStatementNumberColumn, statementNumberText(row), f.number, ink, leading);
+        cell(kStatementDescriptionColumn, statementDescriptionOf(row), f.description,
+             theme.scheme.onSurface, leading);
+        cell(kStatementDebitColumn, statementDebitText(row, money), f.amount, theme.scheme.error,
+             trailing);
+        cell(kStatementCreditColumn, statementCreditText(row, money), f.amount,
+             theme.scheme.primary, trailing);
+        const PartyBalanceLabel running = statementRunningLabel(row);
+        cell(kStatementBalanceColumn, running.textFor(money), f.running,
+             balanceColor(running.status), trailing);
+
+        if (!places.menu.isEmpty())
+            paintRowButton(painter, option, index, kMenuButton, places.menu,
+                           m_icons.get(QStringLiteral("more_vert"), ink, kStatementIconSize),
+                           kStatementIconSize);
+        if (!places.chevron.isEmpty())
+            paintRowChevron(painter, m_icons, places.chevron, direction, ink, kStatementIconSize);
+    }
+};
+
+} // namespace
+
+PartyStatementRowDelegate* PartyStatementRowDelegate::make(const PartyStatementRowsModel& rows,
+                                                           QObject* parent)
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const StatementFonts& f = statementFonts();
-    const PartyStatementRow& row = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-    const StatementRowPlaces places = statementPlacesOf(option, row, true);
-    const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
-    const QColor ink = theme.scheme.onSurfaceVariant;
-
-    const int leading = int(statementAligned(direction, Qt::AlignLeading)) | Qt::TextSingleLine;
-    const int trailing = int(statementAligned(direction, Qt::AlignTrailing)) | Qt::TextSingleLine;
-    const auto cell = [&](int column, const QString& text, const QFont& font, const QColor& color,
-                          int alignment) {
-        paintRowText(painter, cells[size_t(column)], alignment, font, color, text);
-    };
-    cell(kStatementDateColumn, formatPartyDate(row.date), f.date, theme.scheme.onSurface, leading);
-    cell(kStatementNumberColumn, statementNumberText(row), f.number, ink, leading);
-    cell(kStatementDescriptionColumn, statementDescriptionOf(row), f.description,
-         theme.scheme.onSurface, leading);
-    cell(kStatementDebitColumn, statementDebitText(row, money), f.amount, theme.scheme.error,
-         trailing);
-    cell(kStatementCreditColumn, statementCreditText(row, money), f.amount, theme.scheme.primary,
-         trailing);
-    const PartyBalanceLabel running = statementRunningLabel(row);
-    cell(kStatementBalanceColumn, running.textFor(money), f.running, balanceColor(running.status),
-         trailing);
-
-    if (!places.menu.isEmpty())
-        paintRowButton(painter, option, index, kMenuButton, places.menu,
-                       m_icons.get(QStringLiteral("more_vert"), ink, kStatementIconSize),
-                       kStatementIconSize);
-    if (!places.chevron.isEmpty())
-        paintRowChevron(painter, m_icons, places.chevron, direction, ink, kStatementIconSize);
+    return new PartyStatementRowPainter(rows, parent);
 }
 
 } // namespace orvane

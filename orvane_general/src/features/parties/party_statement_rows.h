@@ -17,10 +17,8 @@ namespace orvane {
 
 using PartyStatementRowsModel = PagedRowsModel<PartyStatementRow>;
 
-class PartyStatementRowDelegate final : public RecordsRowDelegate<PartyStatementRow>
+class PartyStatementRowDelegate : public RecordsRowDelegate<PartyStatementRow>
 {
-    Q_OBJECT
-
 public:
     // "مانده: …", in the running balance's colour.
     static constexpr int kRunningRole = PagedListView::kFirstFreeRole;
@@ -35,20 +33,12 @@ public:
                                               QObject* parent);
     static QString runningText(const PartyStatementRow& row, const MoneyFormatter& money);
 
-    explicit PartyStatementRowDelegate(const PartyStatementRowsModel& rows,
-                                       QObject* parent = nullptr);
-
-    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const override;
+    // The delegate that paints the rows of `rows`.
+    static PartyStatementRowDelegate* make(const PartyStatementRowsModel& rows,
+                                           QObject* parent = nullptr);
 
 protected:
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                    const std::vector<QRect>& cells) const override;
+    using RecordsRowDelegate::RecordsRowDelegate;
 };
 
 } // namespace orvane

@@ -247,7 +247,7 @@ QWidget* PartyStatementTab::buildBody(const PartyStatementLoaded& loaded)
     m_rowModel = PartyStatementRowDelegate::makeModel(
         [self] { return self ? MoneyFormatterScope::of(self.data()) : MoneyFormatter(); }, m_rows);
     m_rows->setModel(m_rowModel);
-    m_rows->setItemDelegate(new PartyStatementRowDelegate(*m_rowModel, m_rows));
+    m_rows->setItemDelegate(PartyStatementRowDelegate::make(*m_rowModel, m_rows));
     m_rows->setFitsRows(true);
     connect(m_rows, &PagedListView::rowChosen, this,
             [this](const QModelIndex& index) { openRow(index); });

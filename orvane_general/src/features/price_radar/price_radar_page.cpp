@@ -426,7 +426,7 @@ void PriceRadarPage::addWatches(QVBoxLayout* column)
     const auto money = [scope] { return scope->read(moneyFormatterProvider); };
     auto* rows = WatchRowDelegate::makeModel(money, list);
     list->setModel(rows);
-    list->setItemDelegate(new WatchRowDelegate(*rows, money, list));
+    list->setItemDelegate(WatchRowDelegate::make(*rows, money, list));
     list->setFitsRows(true);
     rows->setItems(*watches);
     connect(list, &PagedListView::rowChosen, this, [this](const QModelIndex& index) {

@@ -178,111 +178,129 @@ QCoro::Task<> undoRadarChange(ProviderContainer& container, QObject* host, QStri
     }
 }
 
-SuggestionRowDelegate::SuggestionRowDelegate(const SuggestionRowsModel& rows,
-                                             std::function<bool(const QString&)> busy,
-                                             QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows), m_busy(std::move(busy))
-{
-}
+namespace {
 
-QSize SuggestionRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const
+class SuggestionRowPainter final : public SuggestionRowDelegate
 {
-    if (!index.isValid())
-        return QSize(0, 0);
-    const int top = buttonsTop(m_rows.item(index.row()), 0);
-    return QSize(0, top + kButtonHeight + 2 * rowsize::kPadY + rowsize::kCardGap);
-}
+public:
+    SuggestionRowPainter(const SuggestionRowsModel& rows, std::function<bool(const QString&)> busy,
+                         QObject* parent)
+        : SuggestionRowDelegate(rows, parent, {}, kMenuButton), m_busy(std::move(busy))
+    {
+    }
 
-std::vector<PagedRowDelegate::RowButton>
-SuggestionRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    const RadarSuggestion& suggestion = m_rows.item(index.row());
-    const QRect inner = innerOf(option.rect);
-    const int top = buttonsTop(suggestion, inner.top());
-    const int apply = buttonWidth(SuggestionList::kApplyText, kFilledPadX);
-    const int dismiss = buttonWidth(SuggestionList::kDismissText, kTextPadX);
-    return {{kApplyButton, boxFromStart(inner, option.direction, 0, apply, top, kButtonHeight),
+private:
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return QSize(0, 0);
+        const int top = buttonsTop(record(index), 0);
+        return QSize(0, top + kButtonHeight + 2 * rowsize::kPadY + rowsize::kCardGap);
+    }
+
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const override
+    {
+        const RadarSuggestion& suggestion = record(index);
+        const QRect inner = innerOf(option.rect);
+        const int top = buttonsTop(suggestion, inner.top());
+        const int apply = buttonWidth(SuggestionList::kApplyText, kFilledPadX);
+        const int dismiss = buttonWidth(SuggestionList::kDismissText, kTextPadX);
+        return {
+            {kApplyButton, boxFromStart(inner, option.direction, 0, apply, top, kButtonHeight),
              SuggestionList::kApplyText},
             {kDismissButton,
              boxFromStart(inner, option.direction, apply + kButtonGap, dismiss, top, kButtonHeight),
              SuggestionList::kDismissText}};
-}
-
-void SuggestionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const OrvaneColorScheme& scheme = theme.scheme;
-    const SuggestionFonts& f = suggestionFonts();
-    const RadarSuggestion& suggestion = m_rows.item(index.row());
-    const Qt::LayoutDirection direction = option.direction;
-    const auto [card, inner] = rowCardBox(option.rect);
-    // The card is no button of its own: no hover layer over it.
-    const RowCardPainting painting(painter, option, card, RowCardLook{.hovers = false});
-
-    // The product and, at the end, the outlier's mark.
-    int y = inner.top();
-    int end = 0;
-    if (suggestion.reviewReason) {
-        painter->drawPixmap(
-            boxFromEnd(inner, direction, 0, kOutlierSize, y + (f.nameHeight - kOutlierSize) / 2,
-                       kOutlierSize),
-            m_icons.get(QStringLiteral("warning"), radarWarningColor(), kOutlierSize));
-        end = kOutlierSize + 6;
-    }
-    paintRadarLine(
-        painter,
-        boxFromStart(inner, direction, 0, std::max(0, inner.width() - end), y, f.nameHeight),
-        suggestion.productName, f.name, scheme.onSurface, direction);
-    y += f.nameHeight + kLineGap;
-
-    // Three equal cells: a muted caption over the amount and its unit.
-    const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
-    const QString unit = currencyUnitLabel(money.unit());
-    const int cellWidth = std::max(0, (inner.width() - 2 * kPriceGap) / 3);
-    int offset = 0;
-    for (const PriceCell& cell : priceCells(suggestion)) {
-        paintRadarLine(painter,
-                       boxFromStart(inner, direction, offset, cellWidth, y, f.captionHeight),
-                       cell.caption, f.caption, scheme.onSurfaceVariant, direction);
-        paintRadarAmount(painter,
-                         boxFromStart(inner, direction, offset, cellWidth,
-                                      y + f.captionHeight + rowsize::kTextGap, f.amountHeight),
-                         money.format(cell.amount), unit, cell.emphasised ? f.suggested : f.amount,
-                         cell.emphasised ? f.suggestedUnit : f.amountUnit,
-                         cell.emphasised ? suggestedColor(suggestion) : scheme.onSurface,
-                         direction);
-        offset += cellWidth + kPriceGap;
-    }
-    y += f.captionHeight + rowsize::kTextGap + f.amountHeight + kLineGap;
-
-    QStringList lines = adjustmentLines(suggestion);
-    if (suggestion.marginPercent)
-        lines.prepend(marginText(suggestion));
-    for (const QString& line : lines) {
-        paintRadarLine(painter, QRect(inner.left(), y, inner.width(), f.lineHeight), line, f.line,
-                       scheme.onSurfaceVariant, direction);
-        y += f.lineHeight + kLineGap;
     }
 
-    // The filled apply and the text dismiss, faded while busy.
-    const bool locked = m_busy(suggestion.id);
-    for (const RowButton& button : buttons(option, index)) {
-        const bool filled = button.name == kApplyButton;
-        QColor ink = filled ? scheme.onPrimary : scheme.primary;
-        if (filled) {
-            const QColor fill = locked ? faded(scheme.onSurface, 0.12) : scheme.primary;
-            paintPillShape(painter, button.rect, fill);
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const OrvaneColorScheme& scheme = theme.scheme;
+        const SuggestionFonts& f = suggestionFonts();
+        const RadarSuggestion& suggestion = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+        const auto [card, inner] = rowCardBox(option.rect);
+        // The card is no button of its own: no hover layer over it.
+        const RowCardPainting painting(painter, option, card, RowCardLook{.hovers = false});
+
+        // The product and, at the end, the outlier's mark.
+        int y = inner.top();
+        int end = 0;
+        if (suggestion.reviewReason) {
+            painter->drawPixmap(
+                boxFromEnd(inner, direction, 0, kOutlierSize, y + (f.nameHeight - kOutlierSize) / 2,
+                           kOutlierSize),
+                m_icons.get(QStringLiteral("warning"), radarWarningColor(), kOutlierSize));
+            end = kOutlierSize + 6;
         }
-        if (!locked && hovered(option, index, button.name))
-            paintPillShape(painter, button.rect,
-                           faded(filled ? scheme.onPrimary : scheme.primary, 0.08));
-        if (locked)
-            ink = faded(scheme.onSurface, 0.38);
-        painter->setPen(ink);
-        painter->setFont(f.button);
-        painter->drawText(button.rect, Qt::AlignCenter | Qt::TextSingleLine, button.tooltip);
+        paintRadarLine(
+            painter,
+            boxFromStart(inner, direction, 0, std::max(0, inner.width() - end), y, f.nameHeight),
+            suggestion.productName, f.name, scheme.onSurface, direction);
+        y += f.nameHeight + kLineGap;
+
+        // Three equal cells: a muted caption over the amount and its unit.
+        const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
+        const QString unit = currencyUnitLabel(money.unit());
+        const int cellWidth = std::max(0, (inner.width() - 2 * kPriceGap) / 3);
+        int offset = 0;
+        for (const PriceCell& cell : priceCells(suggestion)) {
+            paintRadarLine(painter,
+                           boxFromStart(inner, direction, offset, cellWidth, y, f.captionHeight),
+                           cell.caption, f.caption, scheme.onSurfaceVariant, direction);
+            paintRadarAmount(
+                painter,
+                boxFromStart(inner, direction, offset, cellWidth,
+                             y + f.captionHeight + rowsize::kTextGap, f.amountHeight),
+                money.format(cell.amount), unit, cell.emphasised ? f.suggested : f.amount,
+                cell.emphasised ? f.suggestedUnit : f.amountUnit,
+                cell.emphasised ? suggestedColor(suggestion) : scheme.onSurface, direction);
+            offset += cellWidth + kPriceGap;
+        }
+        y += f.captionHeight + rowsize::kTextGap + f.amountHeight + kLineGap;
+
+        QStringList lines = adjustmentLines(suggestion);
+        if (suggestion.marginPercent)
+            lines.prepend(marginText(suggestion));
+        for (const QString& line : lines) {
+            paintRadarLine(painter, QRect(inner.left(), y, inner.width(), f.lineHeight), line,
+                           f.line, scheme.onSurfaceVariant, direction);
+            y += f.lineHeight + kLineGap;
+        }
+
+        // The filled apply and the text dismiss, faded while busy.
+        const bool locked = m_busy(suggestion.id);
+        for (const RowButton& button : buttons(option, index)) {
+            const bool filled = button.name == kApplyButton;
+            QColor ink = filled ? scheme.onPrimary : scheme.primary;
+            if (filled) {
+                const QColor fill = locked ? faded(scheme.onSurface, 0.12) : scheme.primary;
+                paintPillShape(painter, button.rect, fill);
+            }
+            if (!locked && hovered(option, index, button.name))
+                paintPillShape(painter, button.rect,
+                               faded(filled ? scheme.onPrimary : scheme.primary, 0.08));
+            if (locked)
+                ink = faded(scheme.onSurface, 0.38);
+            painter->setPen(ink);
+            painter->setFont(f.button);
+            painter->drawText(button.rect, Qt::AlignCenter | Qt::TextSingleLine, button.tooltip);
+        }
     }
+
+    std::function<bool(const QString&)> m_busy;
+};
+
+} // namespace
+
+SuggestionRowDelegate* SuggestionRowDelegate::make(const SuggestionRowsModel& rows,
+                                                   std::function<bool(const QString& id)> busy,
+                                                   QObject* parent)
+{
+    return new SuggestionRowPainter(rows, std::move(busy), parent);
 }
 
 SuggestionList::SuggestionList(ProviderContainer& container, std::function<void()> onChanged,
@@ -331,7 +349,7 @@ SuggestionList::SuggestionList(ProviderContainer& container, std::function<void(
         },
         this);
     setModel(m_rows);
-    setItemDelegate(new SuggestionRowDelegate(
+    setItemDelegate(SuggestionRowDelegate::make(
         *m_rows, [this](const QString& id) { return busy(id); }, this));
     setFitsRows(true);
     // The card opens nothing: only its buttons answer the mouse; Enter applies.

@@ -9,8 +9,7 @@
 
 #include "platform/providers/providers.h"
 #include "price_radar/price_radar_models.h"
-#include "widgets/paged_list_view.h"
-#include "widgets/row_painting.h"
+#include "widgets/records_row_delegate.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
@@ -22,33 +21,21 @@ namespace orvane {
 
 using SuggestionRowsModel = PagedRowsModel<RadarSuggestion>;
 
-class SuggestionRowDelegate final : public PagedRowDelegate
+class SuggestionRowDelegate : public RecordsRowDelegate<RadarSuggestion>
 {
-    Q_OBJECT
-
 public:
     static inline const QString kApplyButton = QStringLiteral("apply");
     static inline const QString kDismissButton = QStringLiteral("dismiss");
-    // Not drawn: the menu key and a right click open the card's menu by this name.
-    static inline const QString kMenuButton = QStringLiteral("menu");
+    // kMenuButton is not drawn: the menu key and a right click open the card's menu by its name.
 
-    // `busy` tells whether a card's buttons are locked.
-    SuggestionRowDelegate(const SuggestionRowsModel& rows,
-                          std::function<bool(const QString& id)> busy, QObject* parent = nullptr);
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const override;
-    QString menuButton() const override { return kMenuButton; }
+    // The delegate that paints the rows of `rows`; `busy` tells whether a card's buttons are
+    // locked.
+    static SuggestionRowDelegate* make(const SuggestionRowsModel& rows,
+                                       std::function<bool(const QString& id)> busy,
+                                       QObject* parent = nullptr);
 
 protected:
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    const SuggestionRowsModel& m_rows;
-    std::function<bool(const QString&)> m_busy;
-    RowIcons m_icons;
+    using RecordsRowDelegate::RecordsRowDelegate;
 };
 
 class SuggestionList : public PagedListView

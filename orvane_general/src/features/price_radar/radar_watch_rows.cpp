@@ -184,113 +184,129 @@ WatchRowDelegate::Model* WatchRowDelegate::makeModel(std::function<MoneyFormatte
                      parent);
 }
 
-WatchRowDelegate::WatchRowDelegate(const Model& rows, std::function<MoneyFormatter()> money,
-                                   QObject* parent)
-    : RecordsRowDelegate(rows, parent, watchColumns()), m_money(std::move(money))
+namespace {
+
+class WatchRowPainter final : public WatchRowDelegate
 {
-}
-
-QSize WatchRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex&) const
-{
-    const WatchFonts& f = watchFonts();
-    if (tableRows())
-        return QSize(0, kWatchTableRowHeight);
-    const int first = std::max(f.nameHeight, f.statusHeight);
-    const int last = std::max({f.amountHeight, f.pillHeight, kWatchBoltSize});
-    return QSize(0, first + rowsize::kLineGap + f.detailsHeight + rowsize::kLineGap + last +
-                        2 * rowsize::kPadY + rowsize::kCardGap);
-}
-
-void WatchRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const WatchFonts& f = watchFonts();
-    const PriceWatch& watch = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-    const auto [card, inner] = rowCardBox(option.rect);
-
-    const RowCardPainting painting(painter, option, card);
-
-    // The product and, at the end, its status.
-    int y = inner.top();
-    const int first = std::max(f.nameHeight, f.statusHeight);
-    const int status = std::min(watchStatusWidth(watch.status), inner.width());
-    watchPaintStatus(painter, boxFromEnd(inner, direction, 0, status, y, first), watch.status,
-                     direction);
-    paintRadarLine(
-        painter,
-        boxFromStart(inner, direction, 0, std::max(0, inner.width() - status - 8), y, first),
-        watch.productName, f.name, theme.scheme.onSurface, direction);
-    y += first + rowsize::kLineGap;
-
-    paintRadarLine(painter, QRect(inner.left(), y, inner.width(), f.detailsHeight),
-                   detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
-                   direction);
-    y += f.detailsHeight + rowsize::kLineGap;
-
-    // The market price at the start; the gap pill and the suggestion's mark at the end.
-    const int last = std::max({f.amountHeight, f.pillHeight, kWatchBoltSize});
-    int end = 0;
-    if (watch.pendingSuggestion) {
-        painter->drawPixmap(
-            boxFromEnd(inner, direction, 0, kWatchBoltSize, y + (last - kWatchBoltSize) / 2,
-                       kWatchBoltSize),
-            m_icons.get(QStringLiteral("bolt"), theme.scheme.primary, kWatchBoltSize));
-        end += kWatchBoltSize + 8;
+public:
+    WatchRowPainter(const Model& rows, std::function<MoneyFormatter()> money, QObject* parent)
+        : WatchRowDelegate(rows, parent, watchColumns()), m_money(std::move(money))
+    {
     }
-    if (watch.gapPercent) {
-        const int width = watchPillWidth(*watch.gapPercent);
-        watchPaintGapPill(
+
+private:
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        const WatchFonts& f = watchFonts();
+        if (tableRows())
+            return QSize(0, kWatchTableRowHeight);
+        const int first = std::max(f.nameHeight, f.statusHeight);
+        const int last = std::max({f.amountHeight, f.pillHeight, kWatchBoltSize});
+        return QSize(0, first + rowsize::kLineGap + f.detailsHeight + rowsize::kLineGap + last +
+                            2 * rowsize::kPadY + rowsize::kCardGap);
+    }
+
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const WatchFonts& f = watchFonts();
+        const PriceWatch& watch = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+        const auto [card, inner] = rowCardBox(option.rect);
+
+        const RowCardPainting painting(painter, option, card);
+
+        // The product and, at the end, its status.
+        int y = inner.top();
+        const int first = std::max(f.nameHeight, f.statusHeight);
+        const int status = std::min(watchStatusWidth(watch.status), inner.width());
+        watchPaintStatus(painter, boxFromEnd(inner, direction, 0, status, y, first), watch.status,
+                         direction);
+        paintRadarLine(
             painter,
-            boxFromEnd(inner, direction, end, width, y + (last - f.pillHeight) / 2, f.pillHeight),
-            *watch.gapPercent);
-        end += width + 8;
-    }
-    watchPaintPrice(painter,
-                    boxFromStart(inner, direction, 0, std::max(0, inner.width() - end), y, last),
-                    watch.lastPrice, MoneyFormatterScope::of(option.widget), direction);
-}
+            boxFromStart(inner, direction, 0, std::max(0, inner.width() - status - 8), y, first),
+            watch.productName, f.name, theme.scheme.onSurface, direction);
+        y += first + rowsize::kLineGap;
 
-void WatchRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index, const std::vector<QRect>& cells) const
+        paintRadarLine(painter, QRect(inner.left(), y, inner.width(), f.detailsHeight),
+                       detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
+                       direction);
+        y += f.detailsHeight + rowsize::kLineGap;
+
+        // The market price at the start; the gap pill and the suggestion's mark at the end.
+        const int last = std::max({f.amountHeight, f.pillHeight, kWatchBoltSize});
+        int end = 0;
+        if (watch.pendingSuggestion) {
+            painter->drawPixmap(
+                boxFromEnd(inner, direction, 0, kWatchBoltSize, y + (last - kWatchBoltSize) / 2,
+                           kWatchBoltSize),
+                m_icons.get(QStringLiteral("bolt"), theme.scheme.primary, kWatchBoltSize));
+            end += kWatchBoltSize + 8;
+        }
+        if (watch.gapPercent) {
+            const int width = watchPillWidth(*watch.gapPercent);
+            watchPaintGapPill(painter,
+                              boxFromEnd(inner, direction, end, width,
+                                         y + (last - f.pillHeight) / 2, f.pillHeight),
+                              *watch.gapPercent);
+            end += width + 8;
+        }
+        watchPaintPrice(
+            painter, boxFromStart(inner, direction, 0, std::max(0, inner.width() - end), y, last),
+            watch.lastPrice, MoneyFormatterScope::of(option.widget), direction);
+    }
+
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const WatchFonts& f = watchFonts();
+        const PriceWatch& watch = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+
+        // The product over its source and rule, as the card shows them.
+        const QRect product = cells[kWatchProductColumn];
+        const int lines = f.tableNameHeight + rowsize::kTextGap + f.detailsHeight;
+        const int top = product.center().y() - lines / 2;
+        paintRadarLine(painter, QRect(product.left(), top, product.width(), f.tableNameHeight),
+                       watch.productName, f.tableName, theme.scheme.onSurface, direction);
+        paintRadarLine(painter,
+                       QRect(product.left(), top + f.tableNameHeight + rowsize::kTextGap,
+                             product.width(), f.detailsHeight),
+                       detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
+                       direction);
+
+        watchPaintPrice(painter, cells[kWatchPriceColumn], watch.lastPrice,
+                        MoneyFormatterScope::of(option.widget), direction);
+        if (watch.gapPercent) {
+            const QRect cell = cells[kWatchGapColumn];
+            const int width = std::min(watchPillWidth(*watch.gapPercent), cell.width());
+            watchPaintGapPill(painter,
+                              boxFromStart(cell, direction, 0, width,
+                                           cell.center().y() - f.pillHeight / 2, f.pillHeight),
+                              *watch.gapPercent);
+        }
+        const QRect status = cells[kWatchStatusColumn];
+        watchPaintStatus(painter, status, watch.status, direction);
+        if (watch.pendingSuggestion) {
+            const QRect cell = cells[kWatchMarkColumn];
+            painter->drawPixmap(
+                boxFromStart(cell, direction, 0, kWatchBoltSize,
+                             cell.center().y() - kWatchBoltSize / 2, kWatchBoltSize),
+                m_icons.get(QStringLiteral("bolt"), theme.scheme.primary, kWatchBoltSize));
+        }
+    }
+
+    std::function<MoneyFormatter()> m_money;
+};
+
+} // namespace
+
+WatchRowDelegate* WatchRowDelegate::make(const Model& rows, std::function<MoneyFormatter()> money,
+                                         QObject* parent)
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const WatchFonts& f = watchFonts();
-    const PriceWatch& watch = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-
-    // The product over its source and rule, as the card shows them.
-    const QRect product = cells[kWatchProductColumn];
-    const int lines = f.tableNameHeight + rowsize::kTextGap + f.detailsHeight;
-    const int top = product.center().y() - lines / 2;
-    paintRadarLine(painter, QRect(product.left(), top, product.width(), f.tableNameHeight),
-                   watch.productName, f.tableName, theme.scheme.onSurface, direction);
-    paintRadarLine(painter,
-                   QRect(product.left(), top + f.tableNameHeight + rowsize::kTextGap,
-                         product.width(), f.detailsHeight),
-                   detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
-                   direction);
-
-    watchPaintPrice(painter, cells[kWatchPriceColumn], watch.lastPrice,
-                    MoneyFormatterScope::of(option.widget), direction);
-    if (watch.gapPercent) {
-        const QRect cell = cells[kWatchGapColumn];
-        const int width = std::min(watchPillWidth(*watch.gapPercent), cell.width());
-        watchPaintGapPill(painter,
-                          boxFromStart(cell, direction, 0, width,
-                                       cell.center().y() - f.pillHeight / 2, f.pillHeight),
-                          *watch.gapPercent);
-    }
-    const QRect status = cells[kWatchStatusColumn];
-    watchPaintStatus(painter, status, watch.status, direction);
-    if (watch.pendingSuggestion) {
-        const QRect cell = cells[kWatchMarkColumn];
-        painter->drawPixmap(
-            boxFromStart(cell, direction, 0, kWatchBoltSize, cell.center().y() - kWatchBoltSize / 2,
-                         kWatchBoltSize),
-            m_icons.get(QStringLiteral("bolt"), theme.scheme.primary, kWatchBoltSize));
-    }
+    return new WatchRowPainter(rows, std::move(money), parent);
 }
 
 } // namespace orvane

@@ -13,10 +13,8 @@
 
 namespace orvane {
 
-class WatchRowDelegate final : public RecordsRowDelegate<PriceWatch>
+class WatchRowDelegate : public RecordsRowDelegate<PriceWatch>
 {
-    Q_OBJECT
-
 public:
     // The row's texts, for tests and screen readers; an empty text for what is not shown.
     static constexpr int kDetailsRole = PagedListView::kFirstFreeRole;
@@ -40,19 +38,12 @@ public:
     static QString detailsText(const PriceWatch& watch, const MoneyFormatter& money);
     static Model* makeModel(std::function<MoneyFormatter()> money, QObject* parent);
 
-    explicit WatchRowDelegate(const Model& rows, std::function<MoneyFormatter()> money,
-                              QObject* parent = nullptr);
+    // The delegate that paints the rows of `rows`.
+    static WatchRowDelegate* make(const Model& rows, std::function<MoneyFormatter()> money,
+                                  QObject* parent = nullptr);
 
 protected:
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                    const std::vector<QRect>& cells) const override;
-
-    std::function<MoneyFormatter()> m_money;
+    using RecordsRowDelegate::RecordsRowDelegate;
 };
 
 } // namespace orvane

@@ -162,92 +162,106 @@ ReceivedInvoiceRowDelegate::makeModel(std::function<QString(const QString&)> key
                      parent);
 }
 
-ReceivedInvoiceRowDelegate::ReceivedInvoiceRowDelegate(const Model& rows, QObject* parent)
-    : RecordsRowDelegate(rows, parent, receivedColumns())
+namespace {
+
+class ReceivedInvoiceRowPainter final : public ReceivedInvoiceRowDelegate
 {
-}
-
-QSize ReceivedInvoiceRowDelegate::measureRow(const QStyleOptionViewItem&,
-                                             const QModelIndex& index) const
-{
-    if (tableRows())
-        return QSize(0, rowsize::kTableRowHeight);
-    const ReceivedFonts& f = receivedFonts();
-    const int texts = f.titleHeight + kReceivedLineGap + f.smallHeight;
-    return QSize(0, gapAbove(index) + texts + 2 * rowsize::kPadY);
-}
-
-void ReceivedInvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const ReceivedFonts& f = receivedFonts();
-    const ReceivedInvoice& invoice = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-    const auto [card, inner] = rowCardBox(option.rect.adjusted(0, gapAbove(index), 0, 0), 0);
-
-    const RowCardPainting painting(painter, option, card);
-
-    // The total, and under it the change, at the end; the texts take the rest.
-    const int changeHeight = invoice.sourceChange ? QFontMetrics(f.change).height() : 0;
-    const int figuresHeight = f.amountHeight + (changeHeight ? 2 + changeHeight : 0);
-    int y = inner.center().y() - figuresHeight / 2;
-    int figuresWidth = paintReceivedTotal(painter, inner, direction, y, invoice.total,
-                                          MoneyFormatterScope::of(option.widget));
-    if (invoice.sourceChange) {
-        y += f.amountHeight + 2;
-        painter->setPen(theme.scheme.error);
-        painter->setFont(f.change);
-        const int width = QFontMetrics(f.change).horizontalAdvance(changedText());
-        // Under the amount's start, as the card's column of figures reads.
-        painter->drawText(
-            boxFromEnd(inner, direction, figuresWidth - width, width, y, changeHeight),
-            Qt::AlignCenter | Qt::TextSingleLine, changedText());
-        figuresWidth = std::max(figuresWidth, width);
+public:
+    ReceivedInvoiceRowPainter(const Model& rows, QObject* parent)
+        : ReceivedInvoiceRowDelegate(rows, parent, receivedColumns())
+    {
     }
 
-    const int textsWidth = std::max(0, inner.width() - figuresWidth - 12);
-    const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
-    const int textsTop =
-        inner.center().y() - (f.titleHeight + kReceivedLineGap + f.smallHeight) / 2;
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(f.title);
-    drawElidedText(painter, boxFromStart(inner, direction, 0, textsWidth, textsTop, f.titleHeight),
-                   leading, invoice.sellerName);
-    painter->setPen(theme.scheme.onSurfaceVariant);
-    painter->setFont(f.small);
-    drawElidedText(painter,
-                   boxFromStart(inner, direction, 0, textsWidth,
-                                textsTop + f.titleHeight + kReceivedLineGap, f.smallHeight),
-                   leading, receivedSubtitle(invoice));
-}
-
-void ReceivedInvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                            const QModelIndex& index,
-                                            const std::vector<QRect>& cells) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const ReceivedFonts& f = receivedFonts();
-    const ReceivedInvoice& invoice = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-
-    const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(f.title);
-    drawElidedText(painter, cells[kSellerColumn], leading, invoice.sellerName);
-    painter->setPen(theme.scheme.onSurfaceVariant);
-    painter->setFont(f.small);
-    drawElidedText(painter, cells[kNumberColumn], leading, isolatedCode(sellerNumberOf(invoice)));
-    drawElidedText(painter, cells[kDateColumn], leading, isolatedCode(dayOf(invoice)));
-    drawElidedText(painter, cells[kLinesColumn], leading, linesOf(invoice));
-    if (invoice.sourceChange) {
-        painter->setPen(theme.scheme.error);
-        painter->setFont(f.change);
-        drawElidedText(painter, cells[kChangeColumn], leading, changedText());
+private:
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        if (tableRows())
+            return QSize(0, rowsize::kTableRowHeight);
+        const ReceivedFonts& f = receivedFonts();
+        const int texts = f.titleHeight + kReceivedLineGap + f.smallHeight;
+        return QSize(0, gapAbove(index) + texts + 2 * rowsize::kPadY);
     }
-    const QRect total = cells[kTotalColumn];
-    paintReceivedTotal(painter, total, direction, total.center().y() - f.amountHeight / 2,
-                       invoice.total, MoneyFormatterScope::of(option.widget));
+
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const ReceivedFonts& f = receivedFonts();
+        const ReceivedInvoice& invoice = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+        const auto [card, inner] = rowCardBox(option.rect.adjusted(0, gapAbove(index), 0, 0), 0);
+
+        const RowCardPainting painting(painter, option, card);
+
+        // The total, and under it the change, at the end; the texts take the rest.
+        const int changeHeight = invoice.sourceChange ? QFontMetrics(f.change).height() : 0;
+        const int figuresHeight = f.amountHeight + (changeHeight ? 2 + changeHeight : 0);
+        int y = inner.center().y() - figuresHeight / 2;
+        int figuresWidth = paintReceivedTotal(painter, inner, direction, y, invoice.total,
+                                              MoneyFormatterScope::of(option.widget));
+        if (invoice.sourceChange) {
+            y += f.amountHeight + 2;
+            painter->setPen(theme.scheme.error);
+            painter->setFont(f.change);
+            const int width = QFontMetrics(f.change).horizontalAdvance(changedText());
+            // Under the amount's start, as the card's column of figures reads.
+            painter->drawText(
+                boxFromEnd(inner, direction, figuresWidth - width, width, y, changeHeight),
+                Qt::AlignCenter | Qt::TextSingleLine, changedText());
+            figuresWidth = std::max(figuresWidth, width);
+        }
+
+        const int textsWidth = std::max(0, inner.width() - figuresWidth - 12);
+        const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
+        const int textsTop =
+            inner.center().y() - (f.titleHeight + kReceivedLineGap + f.smallHeight) / 2;
+        painter->setPen(theme.scheme.onSurface);
+        painter->setFont(f.title);
+        drawElidedText(painter,
+                       boxFromStart(inner, direction, 0, textsWidth, textsTop, f.titleHeight),
+                       leading, invoice.sellerName);
+        painter->setPen(theme.scheme.onSurfaceVariant);
+        painter->setFont(f.small);
+        drawElidedText(painter,
+                       boxFromStart(inner, direction, 0, textsWidth,
+                                    textsTop + f.titleHeight + kReceivedLineGap, f.smallHeight),
+                       leading, receivedSubtitle(invoice));
+    }
+
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const ReceivedFonts& f = receivedFonts();
+        const ReceivedInvoice& invoice = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+
+        const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
+        painter->setPen(theme.scheme.onSurface);
+        painter->setFont(f.title);
+        drawElidedText(painter, cells[kSellerColumn], leading, invoice.sellerName);
+        painter->setPen(theme.scheme.onSurfaceVariant);
+        painter->setFont(f.small);
+        drawElidedText(painter, cells[kNumberColumn], leading,
+                       isolatedCode(sellerNumberOf(invoice)));
+        drawElidedText(painter, cells[kDateColumn], leading, isolatedCode(dayOf(invoice)));
+        drawElidedText(painter, cells[kLinesColumn], leading, linesOf(invoice));
+        if (invoice.sourceChange) {
+            painter->setPen(theme.scheme.error);
+            painter->setFont(f.change);
+            drawElidedText(painter, cells[kChangeColumn], leading, changedText());
+        }
+        const QRect total = cells[kTotalColumn];
+        paintReceivedTotal(painter, total, direction, total.center().y() - f.amountHeight / 2,
+                           invoice.total, MoneyFormatterScope::of(option.widget));
+    }
+};
+
+} // namespace
+
+ReceivedInvoiceRowDelegate* ReceivedInvoiceRowDelegate::make(const Model& rows, QObject* parent)
+{
+    return new ReceivedInvoiceRowPainter(rows, parent);
 }
 
 } // namespace orvane

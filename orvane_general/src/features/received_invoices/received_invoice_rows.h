@@ -15,10 +15,8 @@ namespace orvane {
 // right-to-left mark, so a number and a date next to each other keep their order.
 QString receivedInvoiceLine(const ReceivedInvoice& invoice, const QStringList& more);
 
-class ReceivedInvoiceRowDelegate final : public RecordsRowDelegate<ReceivedInvoice>
+class ReceivedInvoiceRowDelegate : public RecordsRowDelegate<ReceivedInvoice>
 {
-    Q_OBJECT
-
 public:
     // The line under the seller as the card shows it, for tests and screen readers.
     static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
@@ -26,15 +24,11 @@ public:
     // The rows keyed by `key` of the invoice's id.
     static Model* makeModel(std::function<QString(const QString&)> key, QObject* parent);
 
-    explicit ReceivedInvoiceRowDelegate(const Model& rows, QObject* parent = nullptr);
+    // The delegate that paints the rows of `rows`.
+    static ReceivedInvoiceRowDelegate* make(const Model& rows, QObject* parent = nullptr);
 
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                    const std::vector<QRect>& cells) const override;
+protected:
+    using RecordsRowDelegate::RecordsRowDelegate;
 };
 
 } // namespace orvane

@@ -168,7 +168,7 @@ void ReceivedInvoicesPage::renderContent()
         list->setFitsRows(true);
         auto* rows = ReceivedInvoiceRowDelegate::makeModel(&invoiceKey, list);
         list->setModel(rows);
-        list->setItemDelegate(new ReceivedInvoiceRowDelegate(*rows, list));
+        list->setItemDelegate(ReceivedInvoiceRowDelegate::make(*rows, list));
         rows->setItems(PagedItems<ReceivedInvoice>(invoices));
         connect(list, &PagedListView::rowChosen, this, [this, rows](const QModelIndex& index) {
             runDetached(m_container.read(routerProvider)

@@ -105,7 +105,7 @@ ChequeListPage::ChequeListPage(ProviderContainer& container, QWidget* parent)
     m_dueSoonList->setAccessibleName(QStringLiteral("نزدیک به سررسید"));
     m_dueSoonRows = ChequeTileDelegate::makeModel(true, now, m_dueSoonList);
     m_dueSoonList->setModel(m_dueSoonRows);
-    m_dueSoonDelegate = new ChequeTileDelegate(*m_dueSoonRows, true, now, m_dueSoonList);
+    m_dueSoonDelegate = ChequeTileDelegate::make(*m_dueSoonRows, true, now, m_dueSoonList);
     m_dueSoonList->setItemDelegate(m_dueSoonDelegate);
     m_dueSoonList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_dueSoonList, &PagedListView::rowChosen, this,
@@ -137,7 +137,7 @@ ChequeListPage::ChequeListPage(ProviderContainer& container, QWidget* parent)
     mainColumn->addWidget(buildChips());
 
     auto* model = ChequeTileDelegate::makeModel(false, now, nullptr);
-    m_delegate = new ChequeTileDelegate(*model, false, now);
+    m_delegate = ChequeTileDelegate::make(*model, false, now);
     m_records = new PagedRecords<Cheque>({.list = kListKey,
                                           .loading = kLoadingKey,
                                           .footer = kFooterKey,

@@ -127,147 +127,166 @@ ChequeTileDelegate::makeModel(bool dueSoon, std::function<QDateTime()> now, QObj
         parent);
 }
 
-ChequeTileDelegate::ChequeTileDelegate(const Model& rows, bool dueSoon,
-                                       std::function<QDateTime()> now, QObject* parent)
-    : RecordsRowDelegate(rows, parent, dueSoon ? std::vector<RowColumn>() : chequeColumns()),
-      m_dueSoon(dueSoon), m_now(std::move(now))
+namespace {
+
+class ChequeTilePainter final : public ChequeTileDelegate
 {
-}
-
-QSize ChequeTileDelegate::measureRow(const QStyleOptionViewItem& option, const QModelIndex&) const
-{
-    if (tableRows())
-        return {option.rect.width(), rowsize::kTableRowHeight};
-    return {option.rect.width(), kRowHeight + (m_dueSoon ? 0 : rowsize::kCardGap)};
-}
-
-void ChequeTileDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index, const std::vector<QRect>& cells) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const Cheque& cheque = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-
-    const ChequeFonts& f = chequeFonts();
-    const QFont& titleFont = f.tableTitle;
-    const QFont& smallFont = f.small;
-    const QFont& pillFont = f.pill;
-    const QFont& amountFont = f.tableAmount;
-    const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
-
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(titleFont);
-    drawElidedText(painter, cells[kPartyColumn], leading, titleOf(cheque));
-    painter->setPen(theme.scheme.onSurfaceVariant);
-    painter->setFont(smallFont);
-    drawElidedText(painter, cells[kNumberColumn], leading, isolatedCode(cheque.chequeNumber));
-    drawElidedText(painter, cells[kBankColumn], leading, cheque.bankName);
-    drawElidedText(painter, cells[kDueColumn], leading,
-                   isolatedCode(formatChequeDate(cheque.dueDate)));
-
-    const QFontMetrics pillMetrics(pillFont);
-    const auto pill = [&](const QRect& cell, const QString& text, const QColor& color) {
-        const int width = std::min(cell.width(), pillMetrics.horizontalAdvance(text) + 20);
-        paintPill(painter,
-                  boxFromStart(cell, direction, 0, width,
-                               cell.center().y() - rowsize::kPillHeight / 2, rowsize::kPillHeight),
-                  washed(color), color, pillFont, text);
-    };
-    pill(cells[kDirectionColumn], chequeDirectionLabel(cheque.direction),
-         tileDirectionColor(theme.scheme, cheque.direction));
-    pill(cells[kStatusColumn], chequeStatusLabel(cheque.status, cheque.direction),
-         chequeStatusColor(theme.scheme, cheque.status));
-
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(amountFont);
-    drawElidedText(painter, cells[kAmountColumn], Qt::AlignTrailing | Qt::AlignVCenter,
-                   m_money.formatWithUnit(cheque.amount));
-}
-
-void ChequeTileDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const Cheque& cheque = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-    const QRect card = option.rect.adjusted(0, 0, 0, m_dueSoon ? 0 : -rowsize::kCardGap);
-    const QRect inner = card.adjusted(rowsize::kPadX, 10, -rowsize::kPadX, -10);
-
-    // The due-soon tiles sit on their section's card.
-    const RowCardPainting painting(painter, option, card, {.filled = !m_dueSoon});
-
-    const QRect avatar =
-        boxFromStart(inner, direction, 0, rowsize::kAvatarSize,
-                     inner.center().y() - rowsize::kAvatarSize / 2, rowsize::kAvatarSize);
-    const QString arrow = cheque.direction == ChequeDirection::receivable
-                              ? QStringLiteral("arrow_downward")
-                              : QStringLiteral("arrow_upward");
-    paintRowAvatar(painter, avatar, theme.scheme.primaryContainer,
-                   m_icons.get(arrow, theme.scheme.onPrimaryContainer, rowsize::kIconSize),
-                   rowsize::kIconSize);
-
-    const ChequeFonts& f = chequeFonts();
-    const QFont& titleFont = f.title;
-    const QFont& smallFont = f.small;
-    const QFont& pillFont = f.pill;
-    const QFont& amountFont = f.amount;
-
-    // The figures at the end take what they need; the texts get the rest.
-    const QString amount = m_money.format(cheque.amount);
-    const QString due = formatChequeDate(cheque.dueDate);
-    const int days = chequeDaysUntilDue(cheque.dueDate, m_now());
-    const QString relative = chequeRelativeDueLabel(days);
-    const QFontMetrics amountMetrics(amountFont);
-    const QFontMetrics smallMetrics(smallFont);
-    const int figuresWidth =
-        std::max({amountMetrics.horizontalAdvance(amount), smallMetrics.horizontalAdvance(due),
-                  m_dueSoon ? smallMetrics.horizontalAdvance(relative) : 0}) +
-        4;
-    const int textsStart = rowsize::kAvatarSize + 12;
-    const int textsWidth = std::max(0, inner.width() - textsStart - figuresWidth - 12);
-    const int leading =
-        int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter);
-    const Qt::Alignment trailing =
-        QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter;
-
-    int y = inner.top();
-    paintRowText(painter, boxFromStart(inner, direction, textsStart, textsWidth, y, 22), leading,
-                 titleFont, theme.scheme.onSurface, titleOf(cheque));
-    y += 24;
-    paintRowText(painter, boxFromStart(inner, direction, textsStart, textsWidth, y, 18), leading,
-                 smallFont, theme.scheme.onSurfaceVariant,
-                 cheque.chequeNumber + QStringLiteral(" · ") + cheque.bankName);
-    y += 22;
-    const QFontMetrics pillMetrics(pillFont);
-    int offset = textsStart;
-    const auto pill = [&](const QString& text, const QColor& color) {
-        const int width = pillMetrics.horizontalAdvance(text) + 20;
-        paintPill(painter, boxFromStart(inner, direction, offset, width, y, 22), washed(color),
-                  color, pillFont, text);
-        offset += width + 6;
-    };
-    pill(chequeDirectionLabel(cheque.direction),
-         tileDirectionColor(theme.scheme, cheque.direction));
-    pill(chequeStatusLabel(cheque.status, cheque.direction),
-         chequeStatusColor(theme.scheme, cheque.status));
-
-    int figureY = inner.top();
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(amountFont);
-    painter->drawText(boxFromEnd(inner, direction, 0, figuresWidth, figureY, 24),
-                      trailing | Qt::TextSingleLine, amount);
-    figureY += 26;
-    painter->setPen(theme.scheme.onSurfaceVariant);
-    painter->setFont(smallFont);
-    painter->drawText(boxFromEnd(inner, direction, 0, figuresWidth, figureY, 18),
-                      trailing | Qt::TextSingleLine, due);
-    if (m_dueSoon) {
-        figureY += 20;
-        painter->setFont(f.strong);
-        painter->setPen(chequeDueColor(theme.scheme, days));
-        painter->drawText(boxFromEnd(inner, direction, 0, figuresWidth, figureY, 18),
-                          trailing | Qt::TextSingleLine, relative);
+public:
+    ChequeTilePainter(const Model& rows, bool dueSoon, std::function<QDateTime()> now,
+                      QObject* parent)
+        : ChequeTileDelegate(rows, parent, dueSoon ? std::vector<RowColumn>() : chequeColumns()),
+          m_dueSoon(dueSoon), m_now(std::move(now))
+    {
     }
+
+private:
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        if (tableRows())
+            return {option.rect.width(), rowsize::kTableRowHeight};
+        return {option.rect.width(), kRowHeight + (m_dueSoon ? 0 : rowsize::kCardGap)};
+    }
+
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const Cheque& cheque = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+
+        const ChequeFonts& f = chequeFonts();
+        const QFont& titleFont = f.tableTitle;
+        const QFont& smallFont = f.small;
+        const QFont& pillFont = f.pill;
+        const QFont& amountFont = f.tableAmount;
+        const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
+
+        painter->setPen(theme.scheme.onSurface);
+        painter->setFont(titleFont);
+        drawElidedText(painter, cells[kPartyColumn], leading, titleOf(cheque));
+        painter->setPen(theme.scheme.onSurfaceVariant);
+        painter->setFont(smallFont);
+        drawElidedText(painter, cells[kNumberColumn], leading, isolatedCode(cheque.chequeNumber));
+        drawElidedText(painter, cells[kBankColumn], leading, cheque.bankName);
+        drawElidedText(painter, cells[kDueColumn], leading,
+                       isolatedCode(formatChequeDate(cheque.dueDate)));
+
+        const QFontMetrics pillMetrics(pillFont);
+        const auto pill = [&](const QRect& cell, const QString& text, const QColor& color) {
+            const int width = std::min(cell.width(), pillMetrics.horizontalAdvance(text) + 20);
+            paintPill(painter,
+                      boxFromStart(cell, direction, 0, width,
+                                   cell.center().y() - rowsize::kPillHeight / 2,
+                                   rowsize::kPillHeight),
+                      washed(color), color, pillFont, text);
+        };
+        pill(cells[kDirectionColumn], chequeDirectionLabel(cheque.direction),
+             tileDirectionColor(theme.scheme, cheque.direction));
+        pill(cells[kStatusColumn], chequeStatusLabel(cheque.status, cheque.direction),
+             chequeStatusColor(theme.scheme, cheque.status));
+
+        painter->setPen(theme.scheme.onSurface);
+        painter->setFont(amountFont);
+        drawElidedText(painter, cells[kAmountColumn], Qt::AlignTrailing | Qt::AlignVCenter,
+                       m_money.formatWithUnit(cheque.amount));
+    }
+
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const Cheque& cheque = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+        const QRect card = option.rect.adjusted(0, 0, 0, m_dueSoon ? 0 : -rowsize::kCardGap);
+        const QRect inner = card.adjusted(rowsize::kPadX, 10, -rowsize::kPadX, -10);
+
+        // The due-soon tiles sit on their section's card.
+        const RowCardPainting painting(painter, option, card, {.filled = !m_dueSoon});
+
+        const QRect avatar =
+            boxFromStart(inner, direction, 0, rowsize::kAvatarSize,
+                         inner.center().y() - rowsize::kAvatarSize / 2, rowsize::kAvatarSize);
+        const QString arrow = cheque.direction == ChequeDirection::receivable
+                                  ? QStringLiteral("arrow_downward")
+                                  : QStringLiteral("arrow_upward");
+        paintRowAvatar(painter, avatar, theme.scheme.primaryContainer,
+                       m_icons.get(arrow, theme.scheme.onPrimaryContainer, rowsize::kIconSize),
+                       rowsize::kIconSize);
+
+        const ChequeFonts& f = chequeFonts();
+        const QFont& titleFont = f.title;
+        const QFont& smallFont = f.small;
+        const QFont& pillFont = f.pill;
+        const QFont& amountFont = f.amount;
+
+        // The figures at the end take what they need; the texts get the rest.
+        const QString amount = m_money.format(cheque.amount);
+        const QString due = formatChequeDate(cheque.dueDate);
+        const int days = chequeDaysUntilDue(cheque.dueDate, m_now());
+        const QString relative = chequeRelativeDueLabel(days);
+        const QFontMetrics amountMetrics(amountFont);
+        const QFontMetrics smallMetrics(smallFont);
+        const int figuresWidth =
+            std::max({amountMetrics.horizontalAdvance(amount), smallMetrics.horizontalAdvance(due),
+                      m_dueSoon ? smallMetrics.horizontalAdvance(relative) : 0}) +
+            4;
+        const int textsStart = rowsize::kAvatarSize + 12;
+        const int textsWidth = std::max(0, inner.width() - textsStart - figuresWidth - 12);
+        const int leading =
+            int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter);
+        const Qt::Alignment trailing =
+            QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter;
+
+        int y = inner.top();
+        paintRowText(painter, boxFromStart(inner, direction, textsStart, textsWidth, y, 22),
+                     leading, titleFont, theme.scheme.onSurface, titleOf(cheque));
+        y += 24;
+        paintRowText(painter, boxFromStart(inner, direction, textsStart, textsWidth, y, 18),
+                     leading, smallFont, theme.scheme.onSurfaceVariant,
+                     cheque.chequeNumber + QStringLiteral(" · ") + cheque.bankName);
+        y += 22;
+        const QFontMetrics pillMetrics(pillFont);
+        int offset = textsStart;
+        const auto pill = [&](const QString& text, const QColor& color) {
+            const int width = pillMetrics.horizontalAdvance(text) + 20;
+            paintPill(painter, boxFromStart(inner, direction, offset, width, y, 22), washed(color),
+                      color, pillFont, text);
+            offset += width + 6;
+        };
+        pill(chequeDirectionLabel(cheque.direction),
+             tileDirectionColor(theme.scheme, cheque.direction));
+        pill(chequeStatusLabel(cheque.status, cheque.direction),
+             chequeStatusColor(theme.scheme, cheque.status));
+
+        int figureY = inner.top();
+        painter->setPen(theme.scheme.onSurface);
+        painter->setFont(amountFont);
+        painter->drawText(boxFromEnd(inner, direction, 0, figuresWidth, figureY, 24),
+                          trailing | Qt::TextSingleLine, amount);
+        figureY += 26;
+        painter->setPen(theme.scheme.onSurfaceVariant);
+        painter->setFont(smallFont);
+        painter->drawText(boxFromEnd(inner, direction, 0, figuresWidth, figureY, 18),
+                          trailing | Qt::TextSingleLine, due);
+        if (m_dueSoon) {
+            figureY += 20;
+            painter->setFont(f.strong);
+            painter->setPen(chequeDueColor(theme.scheme, days));
+            painter->drawText(boxFromEnd(inner, direction, 0, figuresWidth, figureY, 18),
+                              trailing | Qt::TextSingleLine, relative);
+        }
+    }
+
+    bool m_dueSoon;
+    std::function<QDateTime()> m_now;
+};
+
+} // namespace
+
+ChequeTileDelegate* ChequeTileDelegate::make(const Model& rows, bool dueSoon,
+                                             std::function<QDateTime()> now, QObject* parent)
+{
+    return new ChequeTilePainter(rows, dueSoon, std::move(now), parent);
 }
 
 } // namespace orvane

@@ -16,10 +16,8 @@
 
 namespace orvane {
 
-class ChequeTileDelegate final : public RecordsRowDelegate<Cheque>
+class ChequeTileDelegate : public RecordsRowDelegate<Cheque>
 {
-    Q_OBJECT
-
 public:
     static constexpr int kRowHeight = 96;
 
@@ -34,22 +32,15 @@ public:
     // The party's name, or "چک شماره " and the number without a party.
     static QString titleOf(const Cheque& cheque);
 
-    ChequeTileDelegate(const Model& rows, bool dueSoon, std::function<QDateTime()> now,
-                       QObject* parent = nullptr);
-
     void setMoneyFormatter(MoneyFormatter money) { m_money = money; }
 
-    // No columns in the due-soon form: the section keeps its tiles.
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The delegate that paints the rows of `rows`.
+    static ChequeTileDelegate* make(const Model& rows, bool dueSoon, std::function<QDateTime()> now,
+                                    QObject* parent = nullptr);
 
-private:
-    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                    const std::vector<QRect>& cells) const override;
+protected:
+    using RecordsRowDelegate::RecordsRowDelegate;
 
-    bool m_dueSoon;
-    std::function<QDateTime()> m_now;
     MoneyFormatter m_money;
 };
 

@@ -10,9 +10,8 @@
 #include "treasury/treasury_account_list_controller.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/empty_state_view.h"
-#include "widgets/error_state_view.h"
 #include "widgets/kit/bare_layout.h"
-#include "widgets/list_states.h"
+#include "widgets/kit/paged_records.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_view.h"
@@ -48,21 +47,22 @@ TreasuryAccountListPage::TreasuryAccountListPage(ProviderContainer& container, b
     auto* main = new QWidget;
     auto* mainColumn = new QVBoxLayout(main);
     mainColumn->setContentsMargins(12, 12, 12, 0);
-    m_states = new ListStates(kLoadingKey, main);
-    m_states->setEmptyView(new EmptyStateView(QStringLiteral("account_balance_wallet_outlined"),
-                                              kEmptyText, kAddText, [this] { openNew(); }));
-    m_list = new PagedListView(m_states);
-    m_list->setObjectName(kListKey);
-    m_list->setAccessibleName(rootTab ? kTitle : kRouteTitle);
-    m_rows = TreasuryAccountRowDelegate::makeModel(m_list);
-    m_list->setModel(m_rows);
-    m_list->setItemDelegate(new TreasuryAccountRowDelegate(*m_rows, m_list));
-    m_list->setBottomPadding(24);
-    connect(m_list, &PagedListView::rowChosen, this,
-            [this](const QModelIndex& index) { openEdit(m_rows->item(index.row())); });
-    connect(m_list, &PagedListView::buttonPressed, this,
+    auto* model = TreasuryAccountRowDelegate::makeModel(nullptr);
+    m_records = new PagedRecords<TreasuryAccount>(kKeys.scrolling(24), model,
+                                                  TreasuryAccountRowDelegate::make(*model), main);
+    m_records->setEmptyView(new EmptyStateView(QStringLiteral("account_balance_wallet_outlined"),
+                                               kEmptyText, kAddText, [this] { openNew(); }));
+    listView()->setAccessibleName(rootTab ? kTitle : kRouteTitle);
+    m_records->setActions(
+        [this] {
+            m_loading = true;
+            render(m_container.read(treasuryAccountListControllerProvider));
+            runDetached(reload());
+        },
+        {}, [this](int row) { openEdit(m_records->item(row)); });
+    connect(listView(), &PagedListView::buttonPressed, this,
             [this](const QModelIndex& index, const QString& button, const QRect& anchor) {
-                const TreasuryAccount account = m_rows->item(index.row());
+                const TreasuryAccount account = m_records->item(index.row());
                 if (button == TreasuryAccountRowDelegate::kEditButton)
                     openEdit(account);
                 else if (button == TreasuryAccountRowDelegate::kTransactionButton)
@@ -70,8 +70,7 @@ TreasuryAccountListPage::TreasuryAccountListPage(ProviderContainer& container, b
                 else if (button == TreasuryAccountRowDelegate::kMenuButton)
                     openRowMenu(account, anchor);
             });
-    m_states->setList(m_list);
-    mainColumn->addWidget(m_states, 1);
+    mainColumn->addWidget(m_records, 1);
     auto* center = new ResponsiveCenter(main, kMaxWidth, this);
     // Table rows take the width that cards would leave empty.
     center->setExpandedMaxWidth(kTableListWidth);
@@ -97,30 +96,28 @@ QCoro::Task<> TreasuryAccountListPage::reload()
     render(m_container.read(treasuryAccountListControllerProvider));
 }
 
+PagedListView* TreasuryAccountListPage::listView() const
+{
+    return m_records->list();
+}
+
 void TreasuryAccountListPage::render(const TreasuryAccountList& list)
 {
-    if (!list.accounts.empty()) {
-        m_rows->setItems(PagedItems<TreasuryAccount>(list.accounts));
-        m_states->showList();
+    // A list that failed to load is not an empty one: no first account is asked for.
+    if (list.accounts.empty() && (m_loading || list.loadError)) {
+        m_records->model()->setItems({});
+        if (m_loading)
+            m_records->showLoading();
+        else
+            m_records->showError(*list.loadError);
         return;
     }
-    m_rows->setItems({});
-    if (m_loading)
-        m_states->showLoading();
-    else if (list.loadError)
-        // A list that failed to load is not an empty one: no first account is asked for.
-        m_states->showError(new ErrorStateView(*list.loadError, [this] {
-            m_loading = true;
-            render(m_container.read(treasuryAccountListControllerProvider));
-            runDetached(reload());
-        }));
-    else
-        m_states->showEmpty();
+    m_records->show(PagedItems<TreasuryAccount>(list.accounts), false, false);
 }
 
 void TreasuryAccountListPage::openRowMenu(const TreasuryAccount& account, const QRect& anchor)
 {
-    auto* menu = new QMenu(m_list);
+    auto* menu = new QMenu(listView());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QColor ink = currentOrvaneTheme().scheme.onSurfaceVariant;
     QAction* edit =
@@ -134,7 +131,7 @@ void TreasuryAccountListPage::openRowMenu(const TreasuryAccount& account, const 
     transaction->setEnabled(account.isActive);
     connect(transaction, &QAction::triggered, this,
             [this, account] { runDetached(openTransaction(account)); });
-    m_list->popupRowMenu(menu, anchor);
+    listView()->popupRowMenu(menu, anchor);
 }
 
 void TreasuryAccountListPage::openNew()

@@ -6,15 +6,13 @@
 
 #include "platform/providers/providers.h"
 #include "treasury/models/treasury_account.h"
+#include "widgets/kit/paged_records.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 namespace orvane {
 
-class ListStates;
-class PagedListView;
-template<typename Item> class PagedRowsModel;
 struct TreasuryAccountList;
 
 class TreasuryAccountListPage : public QWidget
@@ -24,8 +22,7 @@ class TreasuryAccountListPage : public QWidget
 public:
     static constexpr int kMaxWidth = 720;
     static inline const QString kAddKey = QStringLiteral("treasury-account-list-add-button");
-    static inline const QString kListKey = QStringLiteral("treasury-account-list");
-    static inline const QString kLoadingKey = QStringLiteral("treasury-account-list-loading");
+    static inline const PagedListKeys kKeys{QStringLiteral("treasury-account-list")};
     static inline const QString kTitle = QStringLiteral("صندوق و بانک");
     static inline const QString kRouteTitle =
         QStringLiteral("حساب‌های صندوق و بانک");
@@ -38,7 +35,7 @@ public:
                             QWidget* parent = nullptr);
 
     bool isLoading() const { return m_loading; }
-    PagedListView* listView() const { return m_list; }
+    PagedListView* listView() const;
 
 private:
     QCoro::Task<> reload();
@@ -51,9 +48,7 @@ private:
     ProviderContainer& m_container;
     bool m_loading = true;
     Subscription m_subscription;
-    ListStates* m_states = nullptr;
-    PagedListView* m_list = nullptr;
-    PagedRowsModel<TreasuryAccount>* m_rows = nullptr;
+    PagedRecords<TreasuryAccount>* m_records = nullptr;
 };
 
 } // namespace orvane

@@ -173,138 +173,149 @@ TreasuryAccountRowDelegate::Model* TreasuryAccountRowDelegate::makeModel(QObject
         parent);
 }
 
-TreasuryAccountRowDelegate::TreasuryAccountRowDelegate(const Model& rows, QObject* parent)
-    : RecordsRowDelegate(rows, parent, accountColumns(), kMenuButton)
+namespace {
+
+class TreasuryAccountRowPainter final : public TreasuryAccountRowDelegate
 {
-}
-
-QSize TreasuryAccountRowDelegate::measureRow(const QStyleOptionViewItem&,
-                                             const QModelIndex& index) const
-{
-    if (tableRows())
-        return QSize(0, rowsize::kTableRowHeight);
-    const AccountFonts& f = accountFonts();
-    const TreasuryAccount& account = record(index);
-    int texts = f.nameHeight + kAccountLineGap + rowsize::kPillHeight;
-    for (const QString& line : {shownBankLine(account), shownIban(account)})
-        if (!line.isEmpty())
-            texts += kAccountLineGap + f.smallHeight;
-    const int content = std::max({texts, rowsize::kAvatarSize, kAccountButtonSize});
-    return QSize(0, content + 2 * rowsize::kPadY + rowsize::kCardGap);
-}
-
-std::vector<PagedRowDelegate::RowButton>
-TreasuryAccountRowDelegate::buttons(const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const
-{
-    const AccountPlaces places = accountPlaces(option, tableRows());
-    std::vector<RowButton> found{RowButton{kEditButton, places.edit, QStringLiteral("ویرایش")}};
-    if (index.isValid() && record(index).isActive)
-        found.push_back(
-            RowButton{kTransactionButton, places.transaction, QStringLiteral("ثبت تراکنش")});
-    return found;
-}
-
-void TreasuryAccountRowDelegate::paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
-                                              const QModelIndex& index, const QRect& edit,
-                                              const QRect& transaction, int iconSize) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const QColor ink = theme.scheme.onSurfaceVariant;
-    paintRowButton(painter, option, index, kEditButton, edit,
-                   m_icons.get(QStringLiteral("edit"), ink, iconSize), iconSize);
-    const bool active = record(index).isActive;
-    // A locked transaction button: faded, and no hover since it is no button of the row.
-    paintRowButton(
-        painter, option, index, kTransactionButton, transaction,
-        m_icons.get(QStringLiteral("swap_vert"), active ? ink : faded(ink, 0.38), iconSize),
-        iconSize);
-}
-
-void TreasuryAccountRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const AccountFonts& f = accountFonts();
-    const TreasuryAccount& account = record(index);
-    const AccountPlaces places = accountPlaces(option, false);
-    const Qt::LayoutDirection direction = option.direction;
-
-    const RowCardPainting painting(painter, option, places.card);
-
-    const QRect avatar = boxFromStart(places.inner, direction, 0, rowsize::kAvatarSize,
-                                      places.inner.top(), rowsize::kAvatarSize);
-    paintRowAvatar(painter, avatar, theme.scheme.primaryContainer,
-                   m_icons.get(treasuryAccountTypeIcon(account.type),
-                               theme.scheme.onPrimaryContainer, rowsize::kIconSize),
-                   rowsize::kIconSize);
-    paintButtons(painter, option, index, places.edit, places.transaction, rowsize::kIconSize);
-
-    const int textsStart = rowsize::kAvatarSize + 16;
-    const int textsWidth =
-        std::max(0, places.inner.width() - textsStart - 2 * kAccountButtonSize - 8);
-    const QRect texts =
-        boxFromStart(places.inner, direction, textsStart, textsWidth, 0, places.inner.height());
-    const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
-    int y = places.inner.top();
-    painter->setPen(account.isActive ? theme.scheme.onSurface : theme.scheme.onSurfaceVariant);
-    painter->setFont(account.isActive ? f.name : f.inactiveName);
-    drawElidedText(painter, QRect(texts.left(), y, texts.width(), f.nameHeight), leading,
-                   account.name);
-    y += f.nameHeight + kAccountLineGap;
-    const int pill =
-        paintAccountPill(painter, texts, direction, 0, y, treasuryAccountTypeLabel(account.type),
-                         typeColor(account, theme.scheme));
-    if (!account.isActive)
-        paintAccountPill(painter, texts, direction, pill + 6, y, inactivePillText(),
-                         theme.scheme.error);
-    y += rowsize::kPillHeight;
-    painter->setPen(theme.scheme.onSurfaceVariant);
-    painter->setFont(f.small);
-    for (const QString& line : {shownBankLine(account), shownIban(account)}) {
-        if (line.isEmpty())
-            continue;
-        y += kAccountLineGap;
-        drawElidedText(painter, QRect(texts.left(), y, texts.width(), f.smallHeight), leading,
-                       line);
-        y += f.smallHeight;
+public:
+    TreasuryAccountRowPainter(const Model& rows, QObject* parent)
+        : TreasuryAccountRowDelegate(rows, parent, accountColumns(), kMenuButton)
+    {
     }
-}
 
-void TreasuryAccountRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                            const QModelIndex& index,
-                                            const std::vector<QRect>& cells) const
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const AccountFonts& f = accountFonts();
-    const TreasuryAccount& account = record(index);
-    const Qt::LayoutDirection direction = option.direction;
-    const AccountPlaces places = accountPlaces(option, true);
-
-    const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
-    const int pillTop = option.rect.center().y() - rowsize::kPillHeight / 2 + 1;
-
-    QRect name = cells[kNameColumn];
-    if (!account.isActive) {
-        const int width = QFontMetrics(f.pill).horizontalAdvance(inactivePillText()) +
-                          2 * rowsize::kLabelPillPadX;
-        const int nameWidth =
-            std::min(QFontMetrics(f.inactiveName).horizontalAdvance(account.name) + 4,
-                     std::max(0, name.width() - width - 8));
-        paintAccountPill(painter, name, direction, nameWidth + 8, pillTop, inactivePillText(),
-                         theme.scheme.error);
-        name = boxFromStart(name, direction, 0, nameWidth, name.top(), name.height());
+private:
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        if (tableRows())
+            return QSize(0, rowsize::kTableRowHeight);
+        const AccountFonts& f = accountFonts();
+        const TreasuryAccount& account = record(index);
+        int texts = f.nameHeight + kAccountLineGap + rowsize::kPillHeight;
+        for (const QString& line : {shownBankLine(account), shownIban(account)})
+            if (!line.isEmpty())
+                texts += kAccountLineGap + f.smallHeight;
+        const int content = std::max({texts, rowsize::kAvatarSize, kAccountButtonSize});
+        return QSize(0, content + 2 * rowsize::kPadY + rowsize::kCardGap);
     }
-    painter->setPen(account.isActive ? theme.scheme.onSurface : theme.scheme.onSurfaceVariant);
-    painter->setFont(account.isActive ? f.name : f.inactiveName);
-    drawElidedText(painter, name, leading, account.name);
-    paintAccountPill(painter, cells[kTypeColumn], direction, 0, pillTop,
-                     treasuryAccountTypeLabel(account.type), typeColor(account, theme.scheme));
-    painter->setPen(theme.scheme.onSurfaceVariant);
-    painter->setFont(f.small);
-    drawElidedText(painter, cells[kBankColumn], leading, shownBankLine(account));
-    drawElidedText(painter, cells[kIbanColumn], leading, shownIban(account));
-    paintButtons(painter, option, index, places.edit, places.transaction, 20);
+
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const override
+    {
+        const AccountPlaces places = accountPlaces(option, tableRows());
+        std::vector<RowButton> found{RowButton{kEditButton, places.edit, QStringLiteral("ویرایش")}};
+        if (index.isValid() && record(index).isActive)
+            found.push_back(
+                RowButton{kTransactionButton, places.transaction, QStringLiteral("ثبت تراکنش")});
+        return found;
+    }
+
+    void paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index, const QRect& edit, const QRect& transaction,
+                      int iconSize) const
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const QColor ink = theme.scheme.onSurfaceVariant;
+        paintRowButton(painter, option, index, kEditButton, edit,
+                       m_icons.get(QStringLiteral("edit"), ink, iconSize), iconSize);
+        const bool active = record(index).isActive;
+        // A locked transaction button: faded, and no hover since it is no button of the row.
+        paintRowButton(
+            painter, option, index, kTransactionButton, transaction,
+            m_icons.get(QStringLiteral("swap_vert"), active ? ink : faded(ink, 0.38), iconSize),
+            iconSize);
+    }
+
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const AccountFonts& f = accountFonts();
+        const TreasuryAccount& account = record(index);
+        const AccountPlaces places = accountPlaces(option, false);
+        const Qt::LayoutDirection direction = option.direction;
+
+        const RowCardPainting painting(painter, option, places.card);
+
+        const QRect avatar = boxFromStart(places.inner, direction, 0, rowsize::kAvatarSize,
+                                          places.inner.top(), rowsize::kAvatarSize);
+        paintRowAvatar(painter, avatar, theme.scheme.primaryContainer,
+                       m_icons.get(treasuryAccountTypeIcon(account.type),
+                                   theme.scheme.onPrimaryContainer, rowsize::kIconSize),
+                       rowsize::kIconSize);
+        paintButtons(painter, option, index, places.edit, places.transaction, rowsize::kIconSize);
+
+        const int textsStart = rowsize::kAvatarSize + 16;
+        const int textsWidth =
+            std::max(0, places.inner.width() - textsStart - 2 * kAccountButtonSize - 8);
+        const QRect texts =
+            boxFromStart(places.inner, direction, textsStart, textsWidth, 0, places.inner.height());
+        const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
+        int y = places.inner.top();
+        painter->setPen(account.isActive ? theme.scheme.onSurface : theme.scheme.onSurfaceVariant);
+        painter->setFont(account.isActive ? f.name : f.inactiveName);
+        drawElidedText(painter, QRect(texts.left(), y, texts.width(), f.nameHeight), leading,
+                       account.name);
+        y += f.nameHeight + kAccountLineGap;
+        const int pill = paintAccountPill(painter, texts, direction, 0, y,
+                                          treasuryAccountTypeLabel(account.type),
+                                          typeColor(account, theme.scheme));
+        if (!account.isActive)
+            paintAccountPill(painter, texts, direction, pill + 6, y, inactivePillText(),
+                             theme.scheme.error);
+        y += rowsize::kPillHeight;
+        painter->setPen(theme.scheme.onSurfaceVariant);
+        painter->setFont(f.small);
+        for (const QString& line : {shownBankLine(account), shownIban(account)}) {
+            if (line.isEmpty())
+                continue;
+            y += kAccountLineGap;
+            drawElidedText(painter, QRect(texts.left(), y, texts.width(), f.smallHeight), leading,
+                           line);
+            y += f.smallHeight;
+        }
+    }
+
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const AccountFonts& f = accountFonts();
+        const TreasuryAccount& account = record(index);
+        const Qt::LayoutDirection direction = option.direction;
+        const AccountPlaces places = accountPlaces(option, true);
+
+        const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
+        const int pillTop = option.rect.center().y() - rowsize::kPillHeight / 2 + 1;
+
+        QRect name = cells[kNameColumn];
+        if (!account.isActive) {
+            const int width = QFontMetrics(f.pill).horizontalAdvance(inactivePillText()) +
+                              2 * rowsize::kLabelPillPadX;
+            const int nameWidth =
+                std::min(QFontMetrics(f.inactiveName).horizontalAdvance(account.name) + 4,
+                         std::max(0, name.width() - width - 8));
+            paintAccountPill(painter, name, direction, nameWidth + 8, pillTop, inactivePillText(),
+                             theme.scheme.error);
+            name = boxFromStart(name, direction, 0, nameWidth, name.top(), name.height());
+        }
+        painter->setPen(account.isActive ? theme.scheme.onSurface : theme.scheme.onSurfaceVariant);
+        painter->setFont(account.isActive ? f.name : f.inactiveName);
+        drawElidedText(painter, name, leading, account.name);
+        paintAccountPill(painter, cells[kTypeColumn], direction, 0, pillTop,
+                         treasuryAccountTypeLabel(account.type), typeColor(account, theme.scheme));
+        painter->setPen(theme.scheme.onSurfaceVariant);
+        painter->setFont(f.small);
+        drawElidedText(painter, cells[kBankColumn], leading, shownBankLine(account));
+        drawElidedText(painter, cells[kIbanColumn], leading, shownIban(account));
+        paintButtons(painter, option, index, places.edit, places.transaction, 20);
+    }
+};
+
+} // namespace
+
+TreasuryAccountRowDelegate* TreasuryAccountRowDelegate::make(const Model& rows, QObject* parent)
+{
+    return new TreasuryAccountRowPainter(rows, parent);
 }
 
 } // namespace orvane

@@ -12,10 +12,8 @@
 
 namespace orvane {
 
-class TreasuryAccountRowDelegate final : public RecordsRowDelegate<TreasuryAccount>
+class TreasuryAccountRowDelegate : public RecordsRowDelegate<TreasuryAccount>
 {
-    Q_OBJECT
-
 public:
     // The row's texts as shown, for tests and screen readers; nothing where the row has no such
     // line.
@@ -36,20 +34,11 @@ public:
     // the two buttons, and the bank line and IBAN where the row shows them.
     static Model* makeModel(QObject* parent);
 
-    explicit TreasuryAccountRowDelegate(const Model& rows, QObject* parent = nullptr);
+    // The delegate that paints the rows of `rows`.
+    static TreasuryAccountRowDelegate* make(const Model& rows, QObject* parent = nullptr);
 
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const override;
-
-private:
-    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const override;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                    const std::vector<QRect>& cells) const override;
-    void paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
-                      const QModelIndex& index, const QRect& edit, const QRect& transaction,
-                      int iconSize) const;
+protected:
+    using RecordsRowDelegate::RecordsRowDelegate;
 };
 
 } // namespace orvane

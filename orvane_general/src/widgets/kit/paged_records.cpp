@@ -13,11 +13,11 @@ namespace orvane {
 PagedRecordsList::PagedRecordsList(const PagedRecordsSetup& setup, QAbstractItemModel* model,
                                    PagedRowDelegate* delegate, QWidget* parent)
     : QWidget(parent), m_loadMoreDistance(setup.loadMoreDistance),
-      m_onRequest(!setup.showMore.isEmpty())
+      m_onRequest(!setup.showMore.isEmpty()), m_fitsRows(m_onRequest && !setup.scrolls)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_states = new ListStates(setup.loading, this);
+    m_states = new ListStates(setup.loading, this, setup.error, setup.empty);
     m_list = new PagedListView;
     m_list->setObjectName(setup.list);
     model->setParent(m_list);
@@ -31,15 +31,18 @@ PagedRecordsList::PagedRecordsList(const PagedRecordsSetup& setup, QAbstractItem
         if (index.isValid() && m_open)
             m_open(index.row());
     });
-    if (m_onRequest) {
-        // As tall as its rows, the footer under them: the page it sits in scrolls.
-        m_list->setFitsRows(true);
+    if (m_onRequest)
         m_footer->setOnShowMore(
             [this] {
                 m_footer->setLoading(true);
                 loadMore(false);
             },
             setup.showMore);
+    if (!setup.loadMoreRetry.isEmpty())
+        m_footer->setRetryWithMessage(setup.loadMoreRetry);
+    if (m_fitsRows) {
+        // As tall as its rows, the footer under them: the page it sits in scrolls.
+        m_list->setFitsRows(true);
         auto* body = new QWidget;
         QVBoxLayout* column = bareColumn(body, 8);
         column->addWidget(m_list);
@@ -48,14 +51,16 @@ PagedRecordsList::PagedRecordsList(const PagedRecordsSetup& setup, QAbstractItem
     } else {
         m_list->setLoadMoreDistance(m_loadMoreDistance);
         m_list->setBottomPadding(setup.bottomPadding);
-        m_footer->setOnReachedEnd([this] { loadMore(false); });
         m_list->setFooter(m_footer);
-        connect(m_list, &PagedListView::nearEnd, this, [this] {
-            const QScrollBar* bar = m_list->verticalScrollBar();
-            if (m_hasMore && bar->maximum() > 0 &&
-                bar->value() >= bar->maximum() - m_loadMoreDistance)
-                loadMore(false);
-        });
+        if (!m_onRequest) {
+            m_footer->setOnReachedEnd([this] { loadMore(false); });
+            connect(m_list, &PagedListView::nearEnd, this, [this] {
+                const QScrollBar* bar = m_list->verticalScrollBar();
+                if (m_hasMore && bar->maximum() > 0 &&
+                    bar->value() >= bar->maximum() - m_loadMoreDistance)
+                    loadMore(false);
+            });
+        }
         m_states->setList(m_list);
     }
     m_states->showLoading();
@@ -95,7 +100,8 @@ void PagedRecordsList::setEmptyView(QWidget* view)
     m_states->setEmptyView(view);
 }
 
-void PagedRecordsList::showRows(int count, bool hasMore, bool loadMoreFailed, bool startedOver)
+void PagedRecordsList::showRows(int count, bool hasMore, bool loadMoreFailed, bool startedOver,
+                                const QString& failure)
 {
     m_hasMore = hasMore;
     if (count == 0) {
@@ -105,11 +111,11 @@ void PagedRecordsList::showRows(int count, bool hasMore, bool loadMoreFailed, bo
         return;
     }
     // A further page adds rows below those shown; anything else starts the list over.
-    if (startedOver && !m_onRequest)
+    if (startedOver && !m_fitsRows)
         m_list->scrollToTop();
     if (m_onRequest)
         m_footer->setLoading(false);
-    m_footer->setState(hasMore, loadMoreFailed);
+    m_footer->setState(hasMore, loadMoreFailed, failure);
     m_states->showList();
 }
 

@@ -30,12 +30,44 @@ struct PagedRecordsSetup
     QString list;    // the list's key
     QString loading; // the spinner's
     QString footer;  // the footer's, when a screen names it
-    // The "show more" button's key: with one, the list is as tall as its rows, inside a page
-    // that scrolls, and asks for a further page on request; without, it scrolls by itself and
-    // asks when scrolled closer than `loadMoreDistance` to its end.
+    // The error's and the empty view's hosts, when a screen names them.
+    QString error;
+    QString empty;
+    // The "show more" button's key: with one, the list asks for a further page on request and
+    // is as tall as its rows, inside a page that scrolls, unless `scrolls`; without, it scrolls
+    // by itself and asks when scrolled closer than `loadMoreDistance` to its end.
     QString showMore;
+    bool scrolls = false;
+    // The key of a failed further page's retry that reads the failure's message, when it says
+    // one.
+    QString loadMoreRetry;
     int loadMoreDistance = 200;
     int bottomPadding = 0;
+};
+
+// The keys of a paged list and of its parts, each named after the list's own: "<list>-loading"
+// for its spinner, "<list>-footer" for its footer and "<list>-load-more" for its "show more"
+// button.
+struct PagedListKeys
+{
+    explicit PagedListKeys(const QString& key)
+        : list(key), loading(key + QStringLiteral("-loading")),
+          footer(key + QStringLiteral("-footer")), loadMore(key + QStringLiteral("-load-more"))
+    {
+    }
+
+    // A list that scrolls by itself, its footer named.
+    PagedRecordsSetup scrolling(int bottomPadding = 0) const
+    {
+        return {.list = list, .loading = loading, .footer = footer, .bottomPadding = bottomPadding};
+    }
+    // A list as tall as its rows inside a page that scrolls, a further page on request.
+    PagedRecordsSetup onRequest() const
+    {
+        return {.list = list, .loading = loading, .showMore = loadMore};
+    }
+
+    QString list, loading, footer, loadMore;
 };
 
 class PagedRecordsList : public QWidget
@@ -66,7 +98,8 @@ public:
 protected:
     // The model holds `count` records now; `startedOver` when they are not the rows shown before
     // with more after them.
-    void showRows(int count, bool hasMore, bool loadMoreFailed, bool startedOver);
+    void showRows(int count, bool hasMore, bool loadMoreFailed, bool startedOver,
+                  const QString& failure);
 
 private:
     void loadMore(bool retry);
@@ -80,6 +113,7 @@ private:
     PagedListFooter* m_footer = nullptr;
     int m_loadMoreDistance = 0;
     bool m_onRequest = false;
+    bool m_fitsRows = false;
     bool m_hasMore = false;
 };
 
@@ -93,10 +127,12 @@ public:
     {
     }
 
-    void show(const PagedItems<Item>& items, bool hasMore, bool loadMoreFailed)
+    // `failure`: what a failed further page says, for a retry that reads it.
+    void show(const PagedItems<Item>& items, bool hasMore, bool loadMoreFailed,
+              const QString& failure = {})
     {
         const bool startedOver = m_model->setItems(items);
-        showRows(int(items.size()), hasMore, loadMoreFailed, startedOver);
+        showRows(int(items.size()), hasMore, loadMoreFailed, startedOver, failure);
     }
     // Draws a controller's state: its loading, error ({message}) and loaded faces, whose records
     // `items(loaded)` gives.
@@ -104,7 +140,9 @@ public:
     {
         std::visit(
             [&](const auto& face) {
-                if constexpr (requires { face.hasMore; })
+                if constexpr (requires { face.loadMoreError; })
+                    show(items(face), face.hasMore, face.loadMoreFailed, face.loadMoreError);
+                else if constexpr (requires { face.hasMore; })
                     show(items(face), face.hasMore, face.loadMoreFailed);
                 else if constexpr (requires { face.message; })
                     showError(face.message);

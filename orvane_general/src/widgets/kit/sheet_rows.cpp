@@ -241,8 +241,7 @@ void PagedSheetRows::showRows(int count, bool hasMore, bool loadMoreFailed, cons
                               bool startedOver)
 {
     m_loadingFirst = false;
-    m_records->showRows(count, hasMore, loadMoreFailed, startedOver);
-    m_records->footer()->setState(hasMore, loadMoreFailed, failure);
+    m_records->showRows(count, hasMore, loadMoreFailed, startedOver, failure);
 }
 
 void PagedSheetRows::loadMore(bool retry)

@@ -200,11 +200,12 @@ TEST_F(AccountingScreensTest, TheJournalsRowsAndItsSheetWriteAmountsAndDaysAsEve
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(driveUntil([&] { return list->model()->rowCount() == 1; }));
     const QModelIndex row = list->model()->index(0, 0);
-    EXPECT_EQ(row.data(JournalEntryModel::totalRole).toString(), QStringLiteral("1,234,500 ریال"));
-    EXPECT_TRUE(row.data(JournalEntryModel::subtitleRole)
+    EXPECT_EQ(row.data(JournalEntryListPage::kTotalRole).toString(),
+              QStringLiteral("1,234,500 ریال"));
+    EXPECT_TRUE(row.data(JournalEntryListPage::kSubtitleRole)
                     .toString()
                     .startsWith(QStringLiteral("1403/10/16  ·  شماره ")))
-        << row.data(JournalEntryModel::subtitleRole).toString().toStdString();
+        << row.data(JournalEntryListPage::kSubtitleRole).toString().toStdString();
 
     page->openEntry(0);
     QLabel* debit = nullptr;

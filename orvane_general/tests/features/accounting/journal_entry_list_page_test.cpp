@@ -94,10 +94,10 @@ protected:
     // The ids of the rows, top to bottom.
     std::vector<qint64> rowIds() const
     {
-        const auto* rows = static_cast<const JournalEntryModel*>(list->model());
+        const auto* rows = static_cast<const PagedRowsModel<JournalEntry>*>(list->model());
         std::vector<qint64> ids;
         for (int row = 0; row < rows->rowCount(); ++row)
-            ids.push_back(rows->entry(row).id);
+            ids.push_back(rows->item(row).id);
         return ids;
     }
 

@@ -90,7 +90,7 @@ TEST(InvoiceListLabelsTest, ARowIsMeasuredAgainWhenItsInvoiceChangesOrTheWidthDo
 {
     QObject owner;
     InvoiceRowsModel* rows = InvoiceRowDelegate::makeModel(&owner);
-    InvoiceRowDelegate delegate(*rows, &owner);
+    InvoiceRowDelegate& delegate = *InvoiceRowDelegate::make(*rows, &owner);
     Invoice paid;
     paid.id = 4;
     paid.status = InvoiceStatus::paid;
@@ -124,7 +124,7 @@ TEST(InvoiceListLabelsTest, AFurtherPageMeasuresOnlyItsOwnRows)
 {
     PagedListView view;
     InvoiceRowsModel* rows = InvoiceRowDelegate::makeModel(&view);
-    auto* delegate = new InvoiceRowDelegate(*rows, &view);
+    auto* delegate = InvoiceRowDelegate::make(*rows, &view);
     view.setModel(rows);
     view.setItemDelegate(delegate);
     view.resize(420, 600);
@@ -189,7 +189,7 @@ TEST(InvoiceListLabelsTest, APurchaseRowCutsTheSuppliersNumberInsideItsOwnColumn
 {
     QObject owner;
     InvoiceRowsModel* rows = InvoiceRowDelegate::makeModel(&owner);
-    InvoiceRowDelegate delegate(*rows, &owner);
+    InvoiceRowDelegate& delegate = *InvoiceRowDelegate::make(*rows, &owner);
     delegate.setTableRows(true);
     Invoice purchase;
     purchase.id = 8;
@@ -679,7 +679,7 @@ TEST_F(InvoiceListPageTest, FailuresKeepWhatIsShownAndOfferARetry)
     ASSERT_TRUE(driveUntil([&] { return std::get<InvoiceListLoaded>(state()).loadMoreFailed; }));
     processEvents();
     EXPECT_EQ(shown().size(), firstPage);
-    auto* footer = find<PagedListFooter>(InvoiceListView::kFooterKey);
+    auto* footer = find<PagedListFooter>(InvoiceListView::kKeys.footer);
     ASSERT_NE(footer, nullptr);
     EXPECT_EQ(footer->mode(), PagedListFooter::Mode::failed);
     auto* retryMore = find<QAbstractButton>(PagedListFooter::kRetryObjectName);

@@ -224,7 +224,10 @@ protected:
         auto* chip = window->findChild<CatalogChip*>(key);
         return chip && chip->isSelected();
     }
-    PagedListView* listView() { return window->findChild<PagedListView*>(PartyListPage::kListKey); }
+    PagedListView* listView()
+    {
+        return window->findChild<PagedListView*>(PartyListPage::kKeys.list);
+    }
 
     void pressRowButton(qint64 id, const QString& button)
     {
@@ -397,7 +400,7 @@ TEST_F(PartyListPageTest, FurtherPagesComeOneAtATimeAndAFailureKeepsTheRows)
     processEvents();
     EXPECT_EQ(rowCount(), 40u);
     EXPECT_EQ(requestsTo("GET", "/api/parties"), 3) << "asked again without a retry";
-    auto* footer = window->findChild<PagedListFooter*>(PartyListPage::kFooterKey);
+    auto* footer = window->findChild<PagedListFooter*>(PartyListPage::kKeys.footer);
     ASSERT_NE(footer, nullptr);
     // The footer's earlier rows go on a later turn: only the shown retry is the failure's.
     QAbstractButton* retry = nullptr;
