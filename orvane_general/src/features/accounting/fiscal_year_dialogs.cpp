@@ -166,7 +166,7 @@ void FiscalYearErrorPanel::showEvent(QShowEvent* event)
 
 FiscalYearRequest::FiscalYearRequest(ProviderContainer& container, FiscalYear year,
                                      ModalCloser<bool> closer, QWidget* parent)
-    : DialogFrame(container, parent), m_closer(std::move(closer)), m_year(std::move(year))
+    : ResultDialog(container, std::move(closer), parent), m_year(std::move(year))
 {
 }
 
@@ -420,12 +420,6 @@ showFiscalYearEditSheet(QWidget* anchor, ProviderContainer& container, FiscalYea
             return new FiscalYearEditSheet(*scope, year, std::move(closer));
         },
         options);
-}
-
-QCoro::Task<std::optional<bool>>
-showFiscalYearCloseDialog(QWidget* anchor, ProviderContainer& container, FiscalYear year)
-{
-    return showDialogOf<FiscalYearCloseDialog, bool>(anchor, container, std::move(year), false);
 }
 
 } // namespace orvane
