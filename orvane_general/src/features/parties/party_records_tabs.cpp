@@ -21,10 +21,15 @@
 
 namespace orvane {
 
+PartyRecordsTab::PartyRecordsTab(ProviderContainer& container, qint64 partyId, QWidget* parent)
+    : QWidget(parent), m_container(container), m_partyId(partyId)
+{
+}
+
 // ---- invoices ----
 
 PartyInvoicesTab::PartyInvoicesTab(ProviderContainer& container, qint64 partyId, QWidget* parent)
-    : QWidget(parent), m_container(container), m_partyId(partyId)
+    : PartyRecordsTab(container, partyId, parent)
 {
     auto* column = bareColumn(this);
     m_rows = makeRecordRows<Invoice>(
@@ -50,15 +55,10 @@ PartyInvoicesTab::PartyInvoicesTab(ProviderContainer& container, qint64 partyId,
                            // The type travels in the address, so a purchase opens as a purchase.
                            pushPartyRoute(&m_container, invoiceDetailRoute(m_rows->item(row)));
                        });
-    m_list = m_container.listen(partyInvoicesControllerProvider(m_partyId),
-                                [this](const auto&, const InvoiceListState&) { render(); });
-    render();
-}
-
-void PartyInvoicesTab::render()
-{
-    m_rows->showState(m_container.read(partyInvoicesControllerProvider(m_partyId)),
-                      [](const InvoiceListLoaded& loaded) { return loaded.invoices; });
+    follow(partyInvoicesControllerProvider(m_partyId), [this] {
+        m_rows->showState(m_container.read(partyInvoicesControllerProvider(m_partyId)),
+                          [](const InvoiceListLoaded& loaded) { return loaded.invoices; });
+    });
 }
 
 // ---- cheques ----
@@ -71,7 +71,7 @@ ChequeListQuery PartyChequesTab::queryFor(qint64 partyId)
 }
 
 PartyChequesTab::PartyChequesTab(ProviderContainer& container, qint64 partyId, QWidget* parent)
-    : QWidget(parent), m_container(container), m_partyId(partyId)
+    : PartyRecordsTab(container, partyId, parent)
 {
     auto* column = bareColumn(this);
     m_rows = makeRecordRows<Cheque>(
@@ -98,15 +98,10 @@ PartyChequesTab::PartyChequesTab(ProviderContainer& container, qint64 partyId, Q
                            pushPartyRoute(&m_container,
                                           routes::withId(routes::kCheque, m_rows->item(row).id));
                        });
-    m_list = m_container.listen(chequeListControllerProvider(queryFor(m_partyId)),
-                                [this](const auto&, const ChequeListState&) { render(); });
-    render();
-}
-
-void PartyChequesTab::render()
-{
-    m_rows->showState(m_container.read(chequeListControllerProvider(queryFor(m_partyId))),
-                      [](const ChequeListLoaded& loaded) { return loaded.cheques; });
+    follow(chequeListControllerProvider(queryFor(m_partyId)), [this] {
+        m_rows->showState(m_container.read(chequeListControllerProvider(queryFor(m_partyId))),
+                          [](const ChequeListLoaded& loaded) { return loaded.cheques; });
+    });
 }
 
 } // namespace orvane

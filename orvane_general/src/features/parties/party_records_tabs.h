@@ -10,13 +10,37 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace orvane {
 
 struct Invoice;
 struct Cheque;
 template<typename Item> class PagedRecords;
 
-class PartyInvoicesTab : public QWidget
+// What both tabs keep: the party, and the list they follow, drawn again on each change.
+class PartyRecordsTab : public QWidget
+{
+    Q_OBJECT
+
+protected:
+    PartyRecordsTab(ProviderContainer& container, qint64 partyId, QWidget* parent);
+
+    // Calls `render` now and whenever `entry` changes.
+    template<typename Entry> void follow(const Entry& entry, std::function<void()> render)
+    {
+        m_list = m_container.listen(entry, [render](const auto&, const auto&) { render(); });
+        render();
+    }
+
+    ProviderContainer& m_container;
+    qint64 m_partyId;
+
+private:
+    Subscription m_list;
+};
+
+class PartyInvoicesTab : public PartyRecordsTab
 {
     Q_OBJECT
 
@@ -32,15 +56,10 @@ public:
     PartyInvoicesTab(ProviderContainer& container, qint64 partyId, QWidget* parent = nullptr);
 
 private:
-    void render();
-
-    ProviderContainer& m_container;
-    qint64 m_partyId;
-    Subscription m_list;
     PagedRecords<Invoice>* m_rows = nullptr;
 };
 
-class PartyChequesTab : public QWidget
+class PartyChequesTab : public PartyRecordsTab
 {
     Q_OBJECT
 
@@ -58,11 +77,6 @@ public:
     PartyChequesTab(ProviderContainer& container, qint64 partyId, QWidget* parent = nullptr);
 
 private:
-    void render();
-
-    ProviderContainer& m_container;
-    qint64 m_partyId;
-    Subscription m_list;
     PagedRecords<Cheque>* m_rows = nullptr;
 };
 
