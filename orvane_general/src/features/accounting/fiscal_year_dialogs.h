@@ -26,9 +26,6 @@ public:
                          QWidget* parent = nullptr);
 
     static QStringList linesOf(const FiscalYearException& error);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 // What both ask with: the year, one request through the controller, and the server's refusal
