@@ -39,8 +39,8 @@ public:
         m_page->selectTab(tab);
         const auto loading = [this] {
             for (const QString& key :
-                 {PartyStatementTab::kLoadingKey, PartyInvoicesTab::kLoadingKey,
-                  PartyChequesTab::kLoadingKey, PartyInsightsTab::kLoadingKey})
+                 {PartyStatementTab::kLoadingKey, PartyInvoicesTab::kKeys.loading,
+                  PartyChequesTab::kKeys.loading, PartyInsightsTab::kLoadingKey})
                 for (QWidget* widget : findChildren<QWidget*>(key))
                     if (widget->isVisible())
                         return true;

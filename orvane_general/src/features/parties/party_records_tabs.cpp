@@ -33,7 +33,7 @@ PartyInvoicesTab::PartyInvoicesTab(ProviderContainer& container, qint64 partyId,
 {
     auto* column = bareColumn(this);
     m_rows = makeRecordRows<Invoice>(
-        {.list = kListKey, .loading = kLoadingKey, .showMore = kLoadMoreKey},
+        {.list = kKeys.list, .loading = kKeys.loading, .showMore = kKeys.loadMore},
         QStringLiteral("receipt_long"), kEmptyText,
         [](const Invoice& invoice) { return rowKey(invoice.id); },
         [](const Invoice& invoice) {
@@ -75,7 +75,7 @@ PartyChequesTab::PartyChequesTab(ProviderContainer& container, qint64 partyId, Q
 {
     auto* column = bareColumn(this);
     m_rows = makeRecordRows<Cheque>(
-        {.list = kListKey, .loading = kLoadingKey, .showMore = kLoadMoreKey},
+        {.list = kKeys.list, .loading = kKeys.loading, .showMore = kKeys.loadMore},
         QStringLiteral("payments"), kEmptyText,
         [](const Cheque& cheque) { return rowKey(cheque.id); },
         [](const Cheque& cheque) {

@@ -18,6 +18,21 @@ struct Invoice;
 struct Cheque;
 template<typename Item> class PagedRecords;
 
+// A tab's keys, from the list's: its spinner's ends in "-loading", its button for a further page
+// in "-load-more".
+struct PartyRecordsKeys
+{
+    explicit PartyRecordsKeys(const QString& listKey)
+        : list(listKey), loading(listKey + QStringLiteral("-loading")),
+          loadMore(listKey + QStringLiteral("-load-more"))
+    {
+    }
+
+    QString list;
+    QString loading;
+    QString loadMore;
+};
+
 // What both tabs keep: the party, and the list they follow, drawn again on each change.
 class PartyRecordsTab : public QWidget
 {
@@ -45,9 +60,7 @@ class PartyInvoicesTab : public PartyRecordsTab
     Q_OBJECT
 
 public:
-    static inline const QString kListKey = QStringLiteral("party-invoices");
-    static inline const QString kLoadMoreKey = QStringLiteral("party-invoices-load-more");
-    static inline const QString kLoadingKey = QStringLiteral("party-invoices-loading");
+    static inline const PartyRecordsKeys kKeys{QStringLiteral("party-invoices")};
     static inline const QString kEmptyText =
         QStringLiteral("فاکتوری برای این طرف‌حساب ثبت نشده است.");
 
@@ -64,9 +77,7 @@ class PartyChequesTab : public PartyRecordsTab
     Q_OBJECT
 
 public:
-    static inline const QString kListKey = QStringLiteral("party-cheques");
-    static inline const QString kLoadMoreKey = QStringLiteral("party-cheques-load-more");
-    static inline const QString kLoadingKey = QStringLiteral("party-cheques-loading");
+    static inline const PartyRecordsKeys kKeys{QStringLiteral("party-cheques")};
     static inline const QString kEmptyText =
         QStringLiteral("چکی برای این طرف‌حساب ثبت نشده است.");
 

@@ -510,8 +510,9 @@ TEST_F(PartyDetailPageTest, TabsReadTheirListsAndRowsOpenTheirDocuments)
     click(PartyDetailPage::tabKey(PartyTab::cheques));
     ASSERT_TRUE(driveUntil([&] { return hits("GET /api/cheques") == 1; }));
     click(PartyDetailPage::tabKey(PartyTab::invoices));
-    ASSERT_TRUE(driveUntil(
-        [&] { return rowOf(PartyInvoicesTab::kListKey, PartyInvoicesTab::rowKey(31)).isValid(); }));
+    ASSERT_TRUE(driveUntil([&] {
+        return rowOf(PartyInvoicesTab::kKeys.list, PartyInvoicesTab::rowKey(31)).isValid();
+    }));
     // Every type of the party's invoices: the request names no type.
     {
         const auto requests = server.requests();
@@ -545,9 +546,9 @@ TEST_F(PartyDetailPageTest, TabsReadTheirListsAndRowsOpenTheirDocuments)
         SCOPED_TRACE(o.location.toStdString());
         click(PartyDetailPage::tabKey(PartyTab::invoices));
         const QString key = PartyInvoicesTab::rowKey(o.invoice);
-        ASSERT_TRUE(driveUntil([&] { return rowOf(PartyInvoicesTab::kListKey, key).isValid(); }));
+        ASSERT_TRUE(driveUntil([&] { return rowOf(PartyInvoicesTab::kKeys.list, key).isValid(); }));
         processEvents(3);
-        auto* list = visible<PagedListView>(PartyInvoicesTab::kListKey);
+        auto* list = visible<PagedListView>(PartyInvoicesTab::kKeys.list);
         const QModelIndex row = list->indexOfKey(key);
         if (o.byKey) {
             list->setFocus(Qt::TabFocusReason);
@@ -611,9 +612,9 @@ TEST_F(PartyDetailPageTest, LongTabListsBuildNoWidgetPerRecord)
         QString loadMore;
         std::function<QString(qint64)> rowKey;
         QString location;
-    } tabs[] = {{PartyTab::invoices, PartyInvoicesTab::kListKey, PartyInvoicesTab::kLoadMoreKey,
+    } tabs[] = {{PartyTab::invoices, PartyInvoicesTab::kKeys.list, PartyInvoicesTab::kKeys.loadMore,
                  PartyInvoicesTab::rowKey, QStringLiteral("/invoices/%1")},
-                {PartyTab::cheques, PartyChequesTab::kListKey, PartyChequesTab::kLoadMoreKey,
+                {PartyTab::cheques, PartyChequesTab::kKeys.list, PartyChequesTab::kKeys.loadMore,
                  PartyChequesTab::rowKey, QStringLiteral("/cheques/%1")}};
     for (const auto& t : tabs) {
         SCOPED_TRACE(t.list.toStdString());
