@@ -99,7 +99,7 @@ public:
             runDetached(import.validate());
             waitFor<ProductImportValidationReady>();
             if (screen == Screen::validation) {
-                page = new ProductImportValidationPage(*m_container);
+                page = productImportValidationPage(*m_container);
                 break;
             }
             runDetached(import.commit());
@@ -109,14 +109,14 @@ public:
                 m_standIn.advanceClock(standin::kImportJobEndsAfter);
                 waitFor<ProductImportCompleted>();
             }
-            page = new ProductImportResultPage(*m_container);
+            page = productImportResultPage(*m_container);
             break;
         case Screen::ownExport: {
             const CatalogExportFile exported =
                 testing::syncAwait(m_container->read(productRepositoryProvider)->exportProducts());
             runDetached(import.pickFile(exported.bytes, exported.fileName));
             waitFor<ProductImportValidationReady>();
-            page = new ProductImportValidationPage(*m_container);
+            page = productImportValidationPage(*m_container);
             break;
         }
         case Screen::insights:

@@ -137,7 +137,7 @@ public:
     {
         if (!m_purchase)
             return;
-        runDetached(showIssueTermsDialog(this, container(), *m_purchase));
+        runDetached(showDialogOf<IssueTermsDialog>(this, container(), *m_purchase));
         wait([this] { return findChild<IssueTermsDialog*>() != nullptr; });
         if (mode != IssueTermsMode::credit) {
             click(mode == IssueTermsMode::full ? IssueTermsDialog::kFullKey

@@ -78,7 +78,7 @@ public:
     void adjustFirstTracked()
     {
         if (const std::optional<Product> product = firstTracked())
-            runDetached(showStockAdjustDialog(m_page, container(), *product));
+            runDetached(showDialogOf<StockAdjustDialog>(m_page, container(), *product));
     }
     void showMovementsOfFirstTracked()
     {

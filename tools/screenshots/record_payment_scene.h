@@ -65,7 +65,7 @@ public:
         // The dialog reads the display unit once: the business's, as a running program has it.
         m_unit = container().listen(currencyUnitProvider, [](auto&&...) {});
         wait([&] { return container().read(currencyUnitProvider).hasValue(); });
-        runDetached(showRecordPaymentDialog(this, container(), *invoice));
+        runDetached(showDialogOf<RecordPaymentDialog>(this, container(), *invoice));
         QLineEdit* amount = nullptr;
         wait([&] {
             amount = window()->findChild<QLineEdit*>(RecordPaymentDialog::kAmountKey);

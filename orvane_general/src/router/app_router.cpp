@@ -272,9 +272,9 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
         Route::page(routes::kProductImportMapping,
                     [c](const RouteState&) { return new ProductImportMappingPage(*c); }),
         Route::page(routes::kProductImportValidation,
-                    [c](const RouteState&) { return new ProductImportValidationPage(*c); }),
+                    [c](const RouteState&) { return productImportValidationPage(*c); }),
         Route::page(routes::kProductImportResult,
-                    [c](const RouteState&) { return new ProductImportResultPage(*c); }),
+                    [c](const RouteState&) { return productImportResultPage(*c); }),
         Route::page(routes::kProductCategories,
                     [c](const RouteState&) {
                         return new ProductCategoriesPage(*c, c->read(catalogExportSaverProvider));

@@ -20,7 +20,7 @@ struct CatalogQuestion
     QString message;
     std::optional<QString> note; // a second paragraph
     QString noteKey;
-    QString noText;
+    QString noText = QStringLiteral("انصراف"); // the dismissing action
     QString noKey;
     std::optional<QString> yesText; // none: only the dismissing action
     QString yesKey;

@@ -6,6 +6,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
 
@@ -41,6 +42,7 @@ ConnectionBanner::ConnectionBanner(ProviderContainer& container, QWidget* parent
       m_container(container)
 {
     setObjectName(kObjectName);
+    announceWhenShown(this);
     // One container for assistive technology: its title and text are what is announced.
     setAccessibleName(kTitle);
     setAccessibleDescription(kMessage);
@@ -104,14 +106,6 @@ void ConnectionBanner::setChecking(bool checking)
         m_spinner->move((button.width() - kSpinnerSize) / 2, (button.height() - kSpinnerSize) / 2);
     }
     m_spinner->setVisible(checking);
-}
-
-void ConnectionBanner::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Announced when it appears, as a live region would be.
-    QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
 }
 
 void ConnectionBanner::refreshStyle()

@@ -48,7 +48,6 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void refreshStyle() override;
 
 private:

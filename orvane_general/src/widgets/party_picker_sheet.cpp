@@ -288,7 +288,7 @@ QCoro::Task<> PartyPickerSheet::quickAdd()
 PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& container,
                                                      const Start& start, ModalCloser<Party> closer,
                                                      QWidget* parent)
-    : DialogFrame(container, parent), m_closer(std::move(closer)), m_suppliers(start.suppliers)
+    : ResultDialog(container, std::move(closer), parent), m_suppliers(start.suppliers)
 {
     QVBoxLayout* column =
         dialogColumn(this,
@@ -389,7 +389,7 @@ QCoro::Task<std::optional<Party>> showPartyQuickAddDialog(QWidget* anchor,
                                                           ProviderContainer& container,
                                                           QString initialName, bool suppliers)
 {
-    return showDialogOf<PartyPickerQuickAddDialog, Party>(
+    return showDialogOf<PartyPickerQuickAddDialog>(
         anchor, container, PartyPickerQuickAddDialog::Start{std::move(initialName), suppliers});
 }
 

@@ -82,7 +82,7 @@ private:
     std::optional<PickerSheetList<Party>> m_picker;
 };
 
-class PartyPickerQuickAddDialog : public DialogFrame
+class PartyPickerQuickAddDialog : public ResultDialog<Party>
 {
     Q_OBJECT
 
@@ -110,7 +110,6 @@ public:
 private:
     void submit();
 
-    ModalCloser<Party> m_closer;
     bool m_suppliers;
     QLineEdit* m_name = nullptr;
     QLabel* m_nameError = nullptr;

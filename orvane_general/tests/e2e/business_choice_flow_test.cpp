@@ -34,8 +34,8 @@ protected:
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->businessName(), business);
         for (const QString& key :
-             {TreasuryBalanceSummaryCard::kKey, ChequeDueSoonBanner::kKey, SalesTrendCard::kKey,
-              ReceivablesPayablesCard::kKey, RecentInvoicesCard::kKey})
+             {kTreasuryBalanceSummaryKey, ChequeDueSoonBanner::kKey, SalesTrendCard::kKey,
+              ReceivablesPayablesCard::kKey, kRecentInvoicesKey})
             EXPECT_NE(visible(key), nullptr) << key.toStdString();
         EXPECT_TRUE(driveUntil([&] { return home->findChildren<HomeCardSkeleton*>().isEmpty(); }))
             << "a card is still loading";

@@ -145,9 +145,9 @@ TEST_F(HomeFlowTest, signInHomeWithEveryCardAFailedCardRetriedAndSignOut)
 
     // Every card of the demo business loads from the stand-in.
     for (const QString& key :
-         {TreasuryBalanceSummaryCard::kKey, ChequeDueSoonBanner::kKey, SalesTrendCard::kKey,
+         {kTreasuryBalanceSummaryKey, ChequeDueSoonBanner::kKey, SalesTrendCard::kKey,
           SalesVsPurchasesCard::kKey, ReceivablesPayablesCard::kKey, LowStockCard::kKey,
-          AtRiskCustomersCard::kKey, RecentInvoicesCard::kKey})
+          AtRiskCustomersCard::kKey, kRecentInvoicesKey})
         EXPECT_NE(awaitShown(key), nullptr) << key.toStdString();
     EXPECT_TRUE(driveUntil([&] { return home->findChildren<HomeCardSkeleton*>().isEmpty(); }))
         << "no card still loading";
@@ -156,13 +156,13 @@ TEST_F(HomeFlowTest, signInHomeWithEveryCardAFailedCardRetriedAndSignOut)
     m_standIn.server().setGeneralApiReachable(false);
     m_root->container().invalidate(treasuryBalanceSummaryControllerProvider);
     const auto balanceRetry = [&]() -> QAbstractButton* {
-        auto* section = page()->findChild<TreasuryBalanceSummaryCard*>();
+        auto* section = page()->findChild<HomeSection*>(kTreasuryBalanceSectionKey);
         return section ? section->findChild<QAbstractButton*>(HomeCardError::kRetryKey) : nullptr;
     };
     ASSERT_TRUE(driveUntil([&] { return balanceRetry() && balanceRetry()->isVisible(); }));
     m_standIn.server().setGeneralApiReachable(true);
     click(balanceRetry());
-    EXPECT_NE(awaitShown(TreasuryBalanceSummaryCard::kKey), nullptr);
+    EXPECT_NE(awaitShown(kTreasuryBalanceSummaryKey), nullptr);
     EXPECT_TRUE(driveUntil([&] { return !balanceRetry() || !balanceRetry()->isVisible(); }))
         << "the error card is gone";
 

@@ -69,8 +69,8 @@ TEST_F(IssueTermsFlowTest, ThePickerOffersTheActiveAccountsOfTheServer)
     purchase.type = InvoiceType::purchase;
     purchase.total = 100'000;
     auto answer = std::make_shared<std::optional<std::optional<IssueTerms>>>();
-    runDetached(
-        answerInto(showIssueTermsDialog(router().currentPage(), program(), purchase), answer));
+    runDetached(answerInto(
+        showDialogOf<IssueTermsDialog>(router().currentPage(), program(), purchase), answer));
     auto* full = inModal<QAbstractButton>(IssueTermsDialog::kFullKey);
     ASSERT_NE(full, nullptr);
     QTest::mouseClick(full, Qt::LeftButton, {}, full->rect().center());

@@ -64,7 +64,7 @@ TEST_F(RecordPaymentFlowTest, AReceiptOfPartOfTheOutstandingLowersItByThatMuch)
     ASSERT_LT(received, owed);
 
     auto result = std::make_shared<std::optional<std::optional<bool>>>();
-    answerInto(showRecordPaymentDialog(router().currentPage(), program(), *sale), result);
+    answerInto(showDialogOf<RecordPaymentDialog>(router().currentPage(), program(), *sale), result);
     ASSERT_TRUE(testing::driveUntil(
         [&] { return inModal<QLineEdit>(RecordPaymentDialog::kAmountKey) != nullptr; }));
     auto* amount = inModal<QLineEdit>(RecordPaymentDialog::kAmountKey);

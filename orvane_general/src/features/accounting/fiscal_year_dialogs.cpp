@@ -13,6 +13,7 @@
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/theme_application.h"
@@ -123,6 +124,7 @@ FiscalYearErrorPanel::FiscalYearErrorPanel(const QString& title, const FiscalYea
                                            QWidget* parent)
     : QFrame(parent)
 {
+    announceWhenShown(this);
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor ink = theme.scheme.onErrorContainer;
     setAttribute(Qt::WA_StyledBackground, true);
@@ -156,17 +158,9 @@ QStringList FiscalYearErrorPanel::linesOf(const FiscalYearException& error)
     return error.errors().isEmpty() ? QStringList{error.message()} : error.errors();
 }
 
-void FiscalYearErrorPanel::showEvent(QShowEvent* event)
-{
-    QFrame::showEvent(event);
-    // Told at once to assistive technology, as a live region would be.
-    QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
-}
-
 FiscalYearRequest::FiscalYearRequest(ProviderContainer& container, FiscalYear year,
                                      ModalCloser<bool> closer, QWidget* parent)
-    : DialogFrame(container, parent), m_closer(std::move(closer)), m_year(std::move(year))
+    : ResultDialog(container, std::move(closer), parent), m_year(std::move(year))
 {
 }
 
@@ -420,12 +414,6 @@ showFiscalYearEditSheet(QWidget* anchor, ProviderContainer& container, FiscalYea
             return new FiscalYearEditSheet(*scope, year, std::move(closer));
         },
         options);
-}
-
-QCoro::Task<std::optional<bool>>
-showFiscalYearCloseDialog(QWidget* anchor, ProviderContainer& container, FiscalYear year)
-{
-    return showDialogOf<FiscalYearCloseDialog, bool>(anchor, container, std::move(year), false);
 }
 
 } // namespace orvane

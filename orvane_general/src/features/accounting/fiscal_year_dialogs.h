@@ -26,14 +26,11 @@ public:
                          QWidget* parent = nullptr);
 
     static QStringList linesOf(const FiscalYearException& error);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 // What both ask with: the year, one request through the controller, and the server's refusal
 // in a panel.
-class FiscalYearRequest : public DialogFrame
+class FiscalYearRequest : public ResultDialog<bool>
 {
 protected:
     FiscalYearRequest(ProviderContainer& container, FiscalYear year, ModalCloser<bool> closer,
@@ -44,7 +41,6 @@ protected:
     // The refusal in its panel under `title`, keyed `key`; none without one.
     void showRefusal(const QString& title, const QString& key);
 
-    ModalCloser<bool> m_closer;
     FiscalYear m_year;
     std::optional<FiscalYearException> m_refusal;
     QVBoxLayout* m_errorSlot = nullptr;
@@ -96,6 +92,7 @@ class FiscalYearCloseDialog : public FiscalYearRequest
 
 public:
     static constexpr int kWidth = 480;
+    static constexpr bool kBarrierDismissible = false;
     static inline const QString kDialogKey = QStringLiteral("fiscal-year-close-dialog");
     static inline const QString kAcknowledgeKey = QStringLiteral("fiscal-year-close-acknowledge");
     static inline const QString kAcknowledgeTextKey =
@@ -120,9 +117,5 @@ private:
 // True once the boundaries were changed; nothing when the sheet was dismissed.
 QCoro::Task<std::optional<bool>>
 showFiscalYearEditSheet(QWidget* anchor, ProviderContainer& container, FiscalYear year);
-// True once the year was closed, false when the user turned back, nothing when closed otherwise
-// (Esc). A click outside does not close it.
-QCoro::Task<std::optional<bool>>
-showFiscalYearCloseDialog(QWidget* anchor, ProviderContainer& container, FiscalYear year);
 
 } // namespace orvane

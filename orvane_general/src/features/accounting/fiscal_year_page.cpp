@@ -286,8 +286,8 @@ QCoro::Task<> FiscalYearPage::close(FiscalYear year)
 {
     const QString label = year.label;
     try {
-        const std::optional<bool> closed =
-            co_await guarded(this, showFiscalYearCloseDialog(this, m_container, std::move(year)));
+        const std::optional<bool> closed = co_await guarded(
+            this, showDialogOf<FiscalYearCloseDialog>(this, m_container, std::move(year)));
         if (closed.value_or(false))
             showSnack(this, QStringLiteral("سال مالی ") + label +
                                 QStringLiteral(" بسته شد و سال مالی بعد باز شد."));

@@ -167,7 +167,8 @@ QCoro::Task<> CategoryTreePicker::quickCreate()
 {
     try {
         const std::optional<ProductCategory> created =
-            co_await guarded(this, showProductCategoryDialog(this, m_container));
+            co_await guarded(this, showDialogOf<ProductCategoryDialog>(
+                                       this, m_container, ProductCategoryDialog::Opening{}));
         if (created)
             m_closer.close(CategoryPickResult{created->id});
     } catch (...) {

@@ -253,9 +253,12 @@ void CountUpLabel::setTarget(qint64 target)
     m_animation->start();
 }
 
-QWidget* insightCard(QWidget* content, std::optional<QColor> background, QWidget* parent)
+QWidget* insightCard(QWidget* content, std::optional<QColor> background, QWidget* parent,
+                     const QString& key)
 {
     auto* card = new SoftCard(content, parent);
+    if (!key.isEmpty())
+        card->setObjectName(key);
     card->setPadding(QMargins(16, 16, 16, 16));
     if (background)
         card->setColor(background);
@@ -416,8 +419,8 @@ QWidget* insightSkeleton(int height, QWidget* parent)
         column->addWidget(bar);
     }
     column->addStretch(1);
-    QWidget* card = insightCard(content, std::nullopt, parent);
-    card->setObjectName(QStringLiteral("product-insights-skeleton"));
+    QWidget* card =
+        insightCard(content, std::nullopt, parent, QStringLiteral("product-insights-skeleton"));
     card->setAccessibleName(QStringLiteral("در حال بارگذاری"));
     return card;
 }

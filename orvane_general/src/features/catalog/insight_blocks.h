@@ -137,8 +137,9 @@ private:
     qreal m_radius;
 };
 
+// A padded card around `content`, keyed `key` (none: unnamed).
 QWidget* insightCard(QWidget* content, std::optional<QColor> background = std::nullopt,
-                     QWidget* parent = nullptr);
+                     QWidget* parent = nullptr, const QString& key = {});
 QWidget* insightCardHeader(const QString& icon, const QString& title,
                            std::optional<QColor> color = std::nullopt, QWidget* trailing = nullptr,
                            QWidget* parent = nullptr);

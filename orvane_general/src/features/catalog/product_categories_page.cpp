@@ -350,9 +350,10 @@ QCoro::Task<> ProductCategoriesPage::openDialog(std::optional<ProductCategory> e
                                                 std::optional<qint64> initialParentId)
 {
     try {
-        const std::optional<ProductCategory> saved =
-            co_await guarded(this, showProductCategoryDialog(this, m_container, std::move(editing),
-                                                             initialParentId));
+        const std::optional<ProductCategory> saved = co_await guarded(
+            this, showDialogOf<ProductCategoryDialog>(
+                      this, m_container,
+                      ProductCategoryDialog::Opening{std::move(editing), initialParentId}));
         if (saved)
             reveal(saved->id);
     } catch (...) {

@@ -22,8 +22,7 @@ namespace orvane {
 
 ProductCategoryDialog::ProductCategoryDialog(ProviderContainer& container, Opening opening,
                                              ModalCloser<ProductCategory> closer, QWidget* parent)
-    : DialogFrame(container, parent), m_closer(std::move(closer)),
-      m_editing(std::move(opening.editing))
+    : ResultDialog(container, std::move(closer), parent), m_editing(std::move(opening.editing))
 {
     setObjectName(QStringLiteral("product-category-dialog"));
     // What the choice shows at first is what a submit sends: a parent the rule does not allow is
@@ -160,17 +159,6 @@ QCoro::Task<> ProductCategoryDialog::save(QString name, std::optional<qint64> pa
         setErrorText(m_nameError, genericFallbackText());
         render();
     }
-}
-
-QCoro::Task<std::optional<ProductCategory>>
-showProductCategoryDialog(QWidget* anchor, ProviderContainer& container,
-                          std::optional<ProductCategory> editing,
-                          std::optional<qint64> initialParentId)
-{
-    // A tap outside does not close it.
-    co_return co_await showDialogOf<ProductCategoryDialog, ProductCategory>(
-        anchor, container, ProductCategoryDialog::Opening{std::move(editing), initialParentId},
-        false);
 }
 
 } // namespace orvane

@@ -11,12 +11,13 @@ class QLineEdit;
 
 namespace orvane {
 
-class ProductCategoryDialog : public DialogFrame
+class ProductCategoryDialog : public ResultDialog<ProductCategory>
 {
     Q_OBJECT
 
 public:
     static constexpr int kWidth = 448;
+    static constexpr bool kBarrierDismissible = false;
     static inline const QString kNameKey = QStringLiteral("product-category-name-field");
     static inline const QString kParentKey = QStringLiteral("product-category-parent-field");
     static inline const QString kCancelKey = QStringLiteral("product-category-cancel-button");
@@ -43,7 +44,6 @@ private:
     void submit();
     QCoro::Task<> save(QString name, std::optional<qint64> parentId, bool clearParent);
 
-    ModalCloser<ProductCategory> m_closer;
     std::optional<ProductCategory> m_editing;
     std::optional<qint64> m_parentId;
     Subscription m_categories;
@@ -53,12 +53,5 @@ private:
     QComboBox* m_parent = nullptr;
     QLabel* m_parentError = nullptr;
 };
-
-// Opens the dialog over the window of `anchor`; a tap outside does not close it. The created or
-// saved category, or nothing when cancelled.
-QCoro::Task<std::optional<ProductCategory>>
-showProductCategoryDialog(QWidget* anchor, ProviderContainer& container,
-                          std::optional<ProductCategory> editing = std::nullopt,
-                          std::optional<qint64> initialParentId = std::nullopt);
 
 } // namespace orvane

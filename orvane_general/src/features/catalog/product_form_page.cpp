@@ -642,7 +642,7 @@ QCoro::Task<> ProductFormPage::adjustStock()
         co_return;
     try {
         const std::optional<Product> updated =
-            co_await guarded(this, showStockAdjustDialog(this, m_container, *m_current));
+            co_await guarded(this, showDialogOf<StockAdjustDialog>(this, m_container, *m_current));
         if (updated) {
             m_current = updated;
             // The window keeps the button that opened the dialog as its focus, to have back as

@@ -99,6 +99,16 @@ ProductImportScreenBase::ProductImportScreenBase(ProviderContainer& container,
         new OrvaneSubPageAppBar(screenTitle(screen), m_container.read(routerProvider).get(), this));
 }
 
+ProductImportScreenBase::ProductImportScreenBase(ProviderContainer& container,
+                                                 ProductImportScreen screen, const QString& key,
+                                                 Render render, QWidget* parent)
+    : ProductImportScreenBase(container, screen, parent)
+{
+    m_render = std::move(render);
+    setObjectName(key);
+    start();
+}
+
 void ProductImportScreenBase::start()
 {
     m_state = m_container.listen(productImportControllerProvider,
@@ -356,28 +366,23 @@ QCoro::Task<> ProductImportMappingPage::validate()
 
 // ---- Validation ----
 
-ProductImportValidationPage::ProductImportValidationPage(ProviderContainer& container,
-                                                         QWidget* parent)
-    : ProductImportScreenBase(container, ProductImportScreen::validation, parent)
-{
-    setObjectName(QStringLiteral("product-import-validation-page"));
-    start();
-}
+namespace {
 
-void ProductImportValidationPage::render(const ProductImportFlowState& state)
+void renderValidation(ProductImportScreenBase& screen, const ProductImportFlowState& state)
 {
     if (const auto* error = std::get_if<ProductImportError>(&state)) {
-        setBody(new ErrorStateView(error->message, [this] { goToStart(); }));
+        ProductImportScreenBase* self = &screen;
+        screen.setBody(new ErrorStateView(error->message, [self] { self->goToStart(); }));
         return;
     }
     if (std::holds_alternative<ProductImportValidating>(state) ||
         std::holds_alternative<ProductImportCommitting>(state)) {
-        setBody(spinnerBody(this));
+        screen.setBody(spinnerBody(&screen));
         return;
     }
     const auto* ready = std::get_if<ProductImportValidationReady>(&state);
     if (!ready) {
-        setBody(emptyBody(this));
+        screen.setBody(emptyBody(&screen));
         return;
     }
     const ProductImportValidationResult& result = ready->result;
@@ -396,8 +401,8 @@ void ProductImportValidationPage::render(const ProductImportFlowState& state)
             topColumn->addSpacing(8);
             topColumn->addWidget(strategyChoice(
                 ready->strategy,
-                [this](ProductImportDuplicateStrategy strategy) {
-                    runDetached(controller().changeStrategyAndRevalidate(strategy));
+                [self = &screen](ProductImportDuplicateStrategy strategy) {
+                    runDetached(self->controller().changeStrategyAndRevalidate(strategy));
                 },
                 top));
         }
@@ -420,42 +425,58 @@ void ProductImportValidationPage::render(const ProductImportFlowState& state)
     auto* commit = new QPushButton(QStringLiteral("تأیید و شروع ورود اطلاعات"));
     commit->setObjectName(import_keys::kCommit);
     commit->setEnabled(result.validRows != 0);
-    connect(commit, &QPushButton::clicked, this, [this] { runDetached(controller().commit()); });
+    QObject::connect(commit, &QPushButton::clicked, &screen,
+                     [self = &screen] { runDetached(self->controller().commit()); });
     auto* bottom = new ResponsiveCenter(commit, 720, body);
     bottom->setContentsMargins(16, 16, 16, 16);
     column->addWidget(bottom);
-    setBody(body);
+    screen.setBody(body);
 }
 
 // ---- Result ----
 
-ProductImportResultPage::ProductImportResultPage(ProviderContainer& container, QWidget* parent)
-    : ProductImportScreenBase(container, ProductImportScreen::result, parent)
-{
-    setObjectName(QStringLiteral("product-import-result-page"));
-    start();
-}
-
-void ProductImportResultPage::render(const ProductImportFlowState& state)
+// Category screens and pickers show what the import made: once per job.
+void renderResult(ProductImportScreenBase& screen, const ProductImportFlowState& state,
+                  ProviderContainer& container, std::optional<qint64>& reloadedFor)
 {
     if (const auto* running = std::get_if<ProductImportJobInProgress>(&state)) {
-        setBody(inProgressBody(running->job));
+        screen.setBody(inProgressBody(running->job));
         return;
     }
     if (const auto* done = std::get_if<ProductImportCompleted>(&state)) {
-        setBody(completedBody(done->job, [this] { backToProducts(); }));
-        // Category screens and pickers show what the import made; once per job.
-        if (importChangesCategories(done->job) && m_reloadedFor != done->job.id) {
-            m_reloadedFor = done->job.id;
-            runDetached(m_container.read(productCategoryControllerProvider.notifier()).reload());
+        screen.setBody(completedBody(done->job, [self = &screen] { self->backToProducts(); }));
+        if (importChangesCategories(done->job) && reloadedFor != done->job.id) {
+            reloadedFor = done->job.id;
+            runDetached(container.read(productCategoryControllerProvider.notifier()).reload());
         }
         return;
     }
     if (const auto* error = std::get_if<ProductImportError>(&state)) {
-        setBody(failedBody(error->message, [this] { backToProducts(); }));
+        screen.setBody(failedBody(error->message, [self = &screen] { self->backToProducts(); }));
         return;
     }
-    setBody(emptyBody(this));
+    screen.setBody(emptyBody(&screen));
+}
+
+} // namespace
+
+ProductImportScreenBase* productImportValidationPage(ProviderContainer& container, QWidget* parent)
+{
+    return new ProductImportScreenBase(container, ProductImportScreen::validation,
+                                       QStringLiteral("product-import-validation-page"),
+                                       renderValidation, parent);
+}
+
+ProductImportScreenBase* productImportResultPage(ProviderContainer& container, QWidget* parent)
+{
+    ProviderContainer* scope = &container;
+    return new ProductImportScreenBase(
+        container, ProductImportScreen::result, QStringLiteral("product-import-result-page"),
+        [scope, reloadedFor = std::optional<qint64>()](
+            ProductImportScreenBase& screen, const ProductImportFlowState& state) mutable {
+            renderResult(screen, state, *scope, reloadedFor);
+        },
+        parent);
 }
 
 } // namespace orvane

@@ -13,6 +13,8 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -28,19 +30,27 @@ class ProductImportScreenBase : public QWidget
     Q_OBJECT
 
 public:
+    using Render =
+        std::function<void(ProductImportScreenBase& screen, const ProductImportFlowState& state)>;
+
+    // A screen keyed `key` that `render` draws, at once and on every change.
     ProductImportScreenBase(ProviderContainer& container, ProductImportScreen screen,
-                            QWidget* parent);
+                            const QString& key, Render render, QWidget* parent = nullptr);
 
     QWidget* body() const { return m_body; }
-
-protected:
-    // Draws the state: at first and on every change.
-    virtual void render(const ProductImportFlowState& state) = 0;
-    void start();
     void setBody(QWidget* body);
     ProductImportController& controller();
     void goToStart();
     void backToProducts();
+
+protected:
+    // A screen that draws itself: it starts once it is made.
+    ProductImportScreenBase(ProviderContainer& container, ProductImportScreen screen,
+                            QWidget* parent);
+
+    // Draws the state: at first and on every change.
+    virtual void render(const ProductImportFlowState& state) { m_render(*this, state); }
+    void start();
 
     ProviderContainer& m_container;
 
@@ -48,6 +58,7 @@ private:
     void stateChanged(const ProductImportFlowState& next);
 
     ProductImportScreen m_screen;
+    Render m_render;
     Subscription m_state;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
@@ -97,29 +108,10 @@ private:
     bool m_validating = false;
 };
 
-class ProductImportValidationPage : public ProductImportScreenBase
-{
-    Q_OBJECT
-
-public:
-    explicit ProductImportValidationPage(ProviderContainer& container, QWidget* parent = nullptr);
-
-protected:
-    void render(const ProductImportFlowState& state) override;
-};
-
-class ProductImportResultPage : public ProductImportScreenBase
-{
-    Q_OBJECT
-
-public:
-    explicit ProductImportResultPage(ProviderContainer& container, QWidget* parent = nullptr);
-
-protected:
-    void render(const ProductImportFlowState& state) override;
-
-private:
-    std::optional<qint64> m_reloadedFor;
-};
+// The validation's screen, and the screen of the job's result.
+ProductImportScreenBase* productImportValidationPage(ProviderContainer& container,
+                                                     QWidget* parent = nullptr);
+ProductImportScreenBase* productImportResultPage(ProviderContainer& container,
+                                                 QWidget* parent = nullptr);
 
 } // namespace orvane

@@ -65,6 +65,15 @@ QVBoxLayout* headedCardColumn(QWidget* content, const QString& icon, const QStri
     return column;
 }
 
+// A headed column whose first line is the card's finding in one sentence.
+QVBoxLayout* findingCardColumn(QWidget* content, const QString& icon, const QString& title,
+                               const QColor& color, const QString& finding)
+{
+    QVBoxLayout* column = headedCardColumn(content, icon, title, color);
+    column->addWidget(insightSentence(finding, content));
+    return column;
+}
+
 // The hero's panel: a gradient from primary at the top right to primary blended 40 % into
 // secondary at the bottom left, corners of 24.
 class HeroPanel : public QWidget
@@ -475,9 +484,7 @@ QWidget* periodSummaryCard(const ProductInsights& insights, const MoneyFormatter
         shown->setObjectName(QStringLiteral("product-insights-period-note"));
         column->addWidget(shown);
     }
-    QWidget* card = insightCard(content, std::nullopt, parent);
-    card->setObjectName(QStringLiteral("product-insights-summary"));
-    return card;
+    return insightCard(content, std::nullopt, parent, QStringLiteral("product-insights-summary"));
 }
 
 QWidget* noSalesCard(QWidget* parent)
@@ -498,9 +505,7 @@ QWidget* noSalesCard(QWidget* parent)
                 "پرفروش‌ترین و پرسودترین کالاها اینجا دیده می‌شن."),
             TextRole::bodyMedium, mutedInsightColor(theme), content),
         1);
-    QWidget* card = insightCard(content, std::nullopt, parent);
-    card->setObjectName(QStringLiteral("product-insights-no-sales"));
-    return card;
+    return insightCard(content, std::nullopt, parent, QStringLiteral("product-insights-no-sales"));
 }
 
 QWidget* bestSellersCard(const ProductInsights& insights, const MoneyFormatter& money,
@@ -566,9 +571,8 @@ QWidget* mostProfitableCard(const ProductInsights& insights, const MoneyFormatte
         column->addWidget(
             rankedRows(rows, success, open, QStringLiteral("profitable"), reducedMotion, content));
     }
-    QWidget* card = insightCard(content, std::nullopt, parent);
-    card->setObjectName(QStringLiteral("product-insights-most-profitable"));
-    return card;
+    return insightCard(content, std::nullopt, parent,
+                       QStringLiteral("product-insights-most-profitable"));
 }
 
 QWidget* belowCostCard(const BelowCostSummary& belowCost, const MoneyFormatter& money,
@@ -577,27 +581,23 @@ QWidget* belowCostCard(const BelowCostSummary& belowCost, const MoneyFormatter& 
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor loss = lossColor(theme);
     auto* content = new QWidget;
-    QVBoxLayout* column =
-        headedCardColumn(content, QStringLiteral("trending_down"),
-                         QStringLiteral("زیر قیمت تمام‌شده فروختی"), loss);
-    column->addWidget(insightSentence(
+    QVBoxLayout* column = findingCardColumn(
+        content, QStringLiteral("trending_down"),
+        QStringLiteral("زیر قیمت تمام‌شده فروختی"), loss,
         QStringLiteral(
             "%1 کالا در این بازه کمتر از قیمت تمام‌شده‌شون فروش رفتن.")
-            .arg(faCount(belowCost.count)),
-        content));
+            .arg(faCount(belowCost.count)));
     for (const ProductRankItem& item : belowCost.items)
         addProductLine(column, QStringLiteral("below-cost-%1").arg(item.productId), item.productId,
                        open, item.name, {},
                        QStringLiteral("زیان ") + faMoney(money, -item.profit.value_or(0)), loss, 0)
             ->setObjectName(QStringLiteral("below-cost-value"));
     const QColor base = theme.cardColor.isValid() ? theme.cardColor : theme.scheme.surface;
-    QWidget* card = insightCard(content,
-                                QColor::fromRgbF(base.redF() * 0.94 + loss.redF() * 0.06,
-                                                 base.greenF() * 0.94 + loss.greenF() * 0.06,
-                                                 base.blueF() * 0.94 + loss.blueF() * 0.06),
-                                parent);
-    card->setObjectName(QStringLiteral("product-insights-below-cost"));
-    return card;
+    return insightCard(content,
+                       QColor::fromRgbF(base.redF() * 0.94 + loss.redF() * 0.06,
+                                        base.greenF() * 0.94 + loss.greenF() * 0.06,
+                                        base.blueF() * 0.94 + loss.blueF() * 0.06),
+                       parent, QStringLiteral("product-insights-below-cost"));
 }
 
 QWidget* concentrationCard(const SalesConcentration& concentration, QWidget* parent)
@@ -643,9 +643,8 @@ QWidget* concentrationCard(const SalesConcentration& concentration, QWidget* par
         insightLabel(QStringLiteral("روی کالاهای A همیشه موجودی نگه دار؛ برای کالاهای C "
                                     "تخفیف بذار تا جاشون آزاد بشه."),
                      TextRole::bodySmall, mutedInsightColor(theme), content));
-    QWidget* card = insightCard(content, std::nullopt, parent);
-    card->setObjectName(QStringLiteral("product-insights-concentration"));
-    return card;
+    return insightCard(content, std::nullopt, parent,
+                       QStringLiteral("product-insights-concentration"));
 }
 
 QWidget* idleStockCard(const IdleStock& idle, const MoneyFormatter& money, OpenProduct open,
@@ -654,13 +653,11 @@ QWidget* idleStockCard(const IdleStock& idle, const MoneyFormatter& money, OpenP
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor warning = stockWarningColor(theme);
     auto* content = new QWidget;
-    QVBoxLayout* column =
-        headedCardColumn(content, QStringLiteral("bedtime"),
-                         QStringLiteral("سرمایه‌ی خوابیده"), warning);
-    column->addWidget(insightSentence(
+    QVBoxLayout* column = findingCardColumn(
+        content, QStringLiteral("bedtime"), QStringLiteral("سرمایه‌ی خوابیده"),
+        warning,
         QStringLiteral("%1 کالا به ارزش %2 بیش از %3 روزه نه فروخته شده نه خریده شده.")
-            .arg(faCount(idle.count), faMoney(money, idle.value), faCount(idle.days)),
-        content));
+            .arg(faCount(idle.count), faMoney(money, idle.value), faCount(idle.days)));
     for (const IdleStockItem& item : idle.items)
         addProductLine(column, QStringLiteral("idle-%1").arg(item.productId), item.productId, open,
                        item.name,
@@ -674,9 +671,7 @@ QWidget* idleStockCard(const IdleStock& idle, const MoneyFormatter& money, OpenP
         more->setObjectName(QStringLiteral("product-insights-idle-rest"));
         column->addWidget(more);
     }
-    QWidget* card = insightCard(content, std::nullopt, parent);
-    card->setObjectName(QStringLiteral("product-insights-idle"));
-    return card;
+    return insightCard(content, std::nullopt, parent, QStringLiteral("product-insights-idle"));
 }
 
 QWidget* categoryShareCard(const std::vector<CategoryShare>& shares, const MoneyFormatter& money,

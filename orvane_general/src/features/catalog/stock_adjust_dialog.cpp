@@ -27,7 +27,7 @@
 namespace orvane {
 StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product product,
                                      ModalCloser<Product> closer, QWidget* parent)
-    : DialogFrame(container, parent), m_closer(std::move(closer)),
+    : ResultDialog(container, std::move(closer), parent),
       m_form(std::move(product), container.read(moneyFormatterProvider))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
@@ -131,12 +131,6 @@ void StockAdjustDialog::submit()
                              request.note);
         },
         [this](Product updated) { m_closer.close(std::move(updated)); });
-}
-
-QCoro::Task<std::optional<Product>>
-showStockAdjustDialog(QWidget* anchor, ProviderContainer& container, Product product)
-{
-    return showDialogOf<StockAdjustDialog, Product>(anchor, container, std::move(product));
 }
 
 } // namespace orvane

@@ -10,7 +10,7 @@ class QLineEdit;
 
 namespace orvane {
 
-class StockAdjustDialog : public DialogFrame
+class StockAdjustDialog : public ResultDialog<Product>
 {
     Q_OBJECT
 
@@ -32,7 +32,6 @@ private:
     void render() override;
     void submit();
 
-    ModalCloser<Product> m_closer;
     StockAdjustForm m_form;
     QLineEdit* m_quantity = nullptr;
     QLabel* m_quantityError = nullptr;
@@ -41,10 +40,5 @@ private:
     QLineEdit* m_note = nullptr;
     QLabel* m_noteError = nullptr;
 };
-
-// Opens the dialog over the window of `anchor`; the updated product after an adjustment, or
-// nothing when it is cancelled.
-QCoro::Task<std::optional<Product>>
-showStockAdjustDialog(QWidget* anchor, ProviderContainer& container, Product product);
 
 } // namespace orvane

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QVBoxLayout;
@@ -20,11 +21,26 @@ class HomeSection : public QWidget
     Q_OBJECT
 
 public:
+    // Builds the content for the current values, as build() does.
+    using Build = std::function<QWidget*(HomeSection& section)>;
+
     explicit HomeSection(ProviderContainer& container, QWidget* parent = nullptr);
+    // A section keyed `key` that `build` draws, now and whenever `entry` changes.
+    template<typename Entry>
+    HomeSection(ProviderContainer& container, const QString& key, const Entry& entry, Build build,
+                QWidget* parent = nullptr)
+        : HomeSection(container, parent)
+    {
+        m_build = std::move(build);
+        setObjectName(key);
+        renderOn(entry);
+        render();
+    }
     // What the section shows now, or none.
     QWidget* content() const { return m_content; }
     // Whether the section still waits for the answer its content is made from.
     bool waiting() const { return m_waiting; }
+    void setWaiting(bool waiting) { m_waiting = waiting; }
 
 signals:
     void rendered();
@@ -32,9 +48,8 @@ signals:
 protected:
     // Builds the content for the current values; none hides the section. It says whether the
     // values are still on their way with setWaiting.
-    virtual QWidget* build() = 0;
+    virtual QWidget* build() { return m_build(*this); }
     void render();
-    void setWaiting(bool waiting) { m_waiting = waiting; }
     HomeNavigation navigation() const;
     // Renders again whenever `entry` changes.
     template<typename Entry> void renderOn(const Entry& entry)
@@ -48,6 +63,7 @@ protected:
     ProviderContainer& m_container;
 
 private:
+    Build m_build;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
     std::vector<Subscription> m_follows;

@@ -76,20 +76,13 @@ SoftCard* homeShortcutTile(const QString& icon, const QString& title, std::funct
 
 } // namespace
 
-TreasuryBalanceSummaryCard::TreasuryBalanceSummaryCard(ProviderContainer& container,
-                                                       QWidget* parent)
-    : HomeSection(container, parent)
-{
-    renderOn(treasuryBalanceSummaryControllerProvider);
-    render();
-}
+namespace {
 
-QWidget* TreasuryBalanceSummaryCard::build()
+QWidget* buildTreasuryBalanceSummary(HomeSection& section, ProviderContainer* container)
 {
     const TreasuryBalanceSummaryState state =
-        m_container.read(treasuryBalanceSummaryControllerProvider);
-    setWaiting(std::holds_alternative<TreasuryBalanceSummaryLoading>(state));
-    ProviderContainer* container = &m_container;
+        container->read(treasuryBalanceSummaryControllerProvider);
+    section.setWaiting(std::holds_alternative<TreasuryBalanceSummaryLoading>(state));
     if (std::holds_alternative<TreasuryBalanceSummaryError>(state))
         return new HomeCardError(QStringLiteral("خلاصه موجودی"), [container] {
             runDetached([](ProviderContainer* c) -> QCoro::Task<> {
@@ -142,13 +135,15 @@ QWidget* TreasuryBalanceSummaryCard::build()
     column->addWidget(chips);
 
     auto* card = new SoftCard(body);
-    card->setObjectName(kKey);
+    card->setObjectName(kTreasuryBalanceSummaryKey);
     card->setColor(homeBalanceNavy(currentOrvaneTheme().dark));
     card->setPadding(QMargins(20, 16, 20, 16));
     card->setAccessibleName(QStringLiteral("خلاصه موجودی"));
     card->setOnTap([container] { homePush(*container, routes::kTreasuryAccounts); });
     return card;
 }
+
+} // namespace
 
 ChequeDueSoonBanner::ChequeDueSoonBanner(ProviderContainer& container, QWidget* parent)
     : HomeSection(container, parent)
@@ -199,18 +194,12 @@ QWidget* ChequeDueSoonBanner::build()
     return card;
 }
 
-RecentInvoicesCard::RecentInvoicesCard(ProviderContainer& container, QWidget* parent)
-    : HomeSection(container, parent)
-{
-    renderOn(invoiceListControllerProvider);
-    render();
-}
+namespace {
 
-QWidget* RecentInvoicesCard::build()
+QWidget* buildRecentInvoices(HomeSection& section, ProviderContainer* container)
 {
-    const InvoiceListState state = m_container.read(invoiceListControllerProvider);
-    setWaiting(std::holds_alternative<InvoiceListLoading>(state));
-    ProviderContainer* container = &m_container;
+    const InvoiceListState state = container->read(invoiceListControllerProvider);
+    section.setWaiting(std::holds_alternative<InvoiceListLoading>(state));
     if (std::holds_alternative<InvoiceListError>(state))
         return new HomeCardError(QStringLiteral("آخرین فاکتورها"), [container] {
             runDetached(container->read(invoiceListControllerProvider.notifier()).load());
@@ -260,20 +249,39 @@ QWidget* RecentInvoicesCard::build()
         column->addWidget(row);
     }
     auto* card = new SoftCard(body);
-    card->setObjectName(kKey);
+    card->setObjectName(kRecentInvoicesKey);
     card->setPadding(QMargins(16, 12, 16, 12));
     return card;
 }
 
+} // namespace
+
+HomeSection* treasuryBalanceSummaryCard(ProviderContainer& container, QWidget* parent)
+{
+    ProviderContainer* scope = &container;
+    return new HomeSection(
+        container, kTreasuryBalanceSectionKey, treasuryBalanceSummaryControllerProvider,
+        [scope](HomeSection& section) { return buildTreasuryBalanceSummary(section, scope); },
+        parent);
+}
+
+HomeSection* recentInvoicesCard(ProviderContainer& container, QWidget* parent)
+{
+    ProviderContainer* scope = &container;
+    return new HomeSection(
+        container, QString(), invoiceListControllerProvider,
+        [scope](HomeSection& section) { return buildRecentInvoices(section, scope); }, parent);
+}
+
 DashboardGrid::DashboardGrid(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_treasury(new TreasuryBalanceSummaryCard(container, this)),
+    : QWidget(parent), m_treasury(treasuryBalanceSummaryCard(container, this)),
       m_salesTrend(new SalesTrendSection(container, this)),
       m_receivables(new ReceivablesPayablesSection(container, this)),
       m_salesVsPurchases(new SalesVsPurchasesSection(container, this)),
       m_cheques(new ChequeDueSoonBanner(container, this)),
       m_lowStock(new LowStockSection(container, this)),
       m_atRisk(new AtRiskCustomersSection(container, this)),
-      m_recent(new RecentInvoicesCard(container, this)), m_layout(new QVBoxLayout(this))
+      m_recent(recentInvoicesCard(container, this)), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(kHomeCardGap);

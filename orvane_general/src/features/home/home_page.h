@@ -21,17 +21,14 @@ class QPushButton;
 namespace orvane {
 
 // The treasury total with its cash and bank parts; the skeleton or the error card meanwhile.
-class TreasuryBalanceSummaryCard : public HomeSection
-{
-    Q_OBJECT
+HomeSection* treasuryBalanceSummaryCard(ProviderContainer& container, QWidget* parent = nullptr);
+inline const QString kTreasuryBalanceSummaryKey =
+    QStringLiteral("home-treasury-balance-summary-card");
+inline const QString kTreasuryBalanceSectionKey = QStringLiteral("home-treasury-balance-section");
 
-public:
-    static inline const QString kKey = QStringLiteral("home-treasury-balance-summary-card");
-    explicit TreasuryBalanceSummaryCard(ProviderContainer& container, QWidget* parent = nullptr);
-
-protected:
-    QWidget* build() override;
-};
+// The first three invoices of the sales list as it is filtered now.
+HomeSection* recentInvoicesCard(ProviderContainer& container, QWidget* parent = nullptr);
+inline const QString kRecentInvoicesKey = QStringLiteral("home-recent-invoices-card");
 
 // How many cheques fall due within three days; nothing while loading, after a failure or for
 // none. The list is today's: at local midnight the banner follows the next day's.
@@ -53,19 +50,6 @@ private:
     ChequeListQuery m_query;
     Subscription m_subscription;
     TimerHandle m_midnight;
-};
-
-// The first three invoices of the sales list as it is filtered now.
-class RecentInvoicesCard : public HomeSection
-{
-    Q_OBJECT
-
-public:
-    static inline const QString kKey = QStringLiteral("home-recent-invoices-card");
-    explicit RecentInvoicesCard(ProviderContainer& container, QWidget* parent = nullptr);
-
-protected:
-    QWidget* build() override;
 };
 
 // One column below 600 wide, otherwise two columns above the full-width cards. The cards come

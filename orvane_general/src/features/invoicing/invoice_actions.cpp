@@ -64,6 +64,22 @@ QPushButton* addInvoiceDialogButtons(QVBoxLayout* column, QWidget* content, cons
     return confirm;
 }
 
+// The muted note, then `field` keyed `key` under its label, which it is read by and focused
+// through.
+void addNoteAndField(QVBoxLayout* column, QWidget* content, const QString& note,
+                     const QString& label, const QString& key, QWidget* field)
+{
+    column->addWidget(plainLabel(note, TextRole::bodySmall, Ink::muted, content));
+    column->addSpacing(16);
+    QLabel* caption = plainLabel(label, TextRole::labelMedium, Ink::normal, content);
+    column->addWidget(caption);
+    column->addSpacing(4);
+    field->setObjectName(key);
+    field->setAccessibleName(label);
+    caption->setBuddy(field);
+    column->addWidget(field);
+}
+
 QString invoicePartyName(const Invoice& invoice)
 {
     return invoice.party ? invoice.party->name : QString();
@@ -130,26 +146,17 @@ CancelInvoiceDialog::CancelInvoiceDialog(const Invoice& invoice, ModalCloser<QSt
                       "» خنثی و موجودی کالاها برگردانده می‌شود."),
         TextRole::bodyMedium, Ink::normal, this));
     column->addSpacing(8);
-    QLabel* note = plainLabel(
+    m_reason = new QPlainTextEdit(this);
+    m_reason->setTabChangesFocus(true);
+    const int line = QFontMetrics(m_reason->font()).lineSpacing();
+    m_reason->setFixedHeight(2 * line + 2 * int(m_reason->document()->documentMargin()) + 8);
+    addNoteAndField(
+        column, this,
         QStringLiteral(
             "شماره و اقلام فاکتور در سوابق می‌ماند، اما دیگر قابل ویرایش یا بازگردانی "
             "نیست. اگر اشتباه بوده، فاکتور جدیدی صادر کنید. برای اینکه هیچ اثری "
             "نماند، «حذف کامل» را بزنید."),
-        TextRole::bodySmall, Ink::muted, this);
-    column->addWidget(note);
-    column->addSpacing(16);
-    auto* label = plainLabel(QStringLiteral("دلیل ابطال (اختیاری)"), TextRole::labelMedium,
-                             Ink::normal, this);
-    column->addWidget(label);
-    column->addSpacing(4);
-    m_reason = new QPlainTextEdit(this);
-    m_reason->setObjectName(kReasonKey);
-    m_reason->setAccessibleName(label->text());
-    m_reason->setTabChangesFocus(true);
-    const int line = QFontMetrics(m_reason->font()).lineSpacing();
-    m_reason->setFixedHeight(2 * line + 2 * int(m_reason->document()->documentMargin()) + 8);
-    label->setBuddy(m_reason);
-    column->addWidget(m_reason);
+        QStringLiteral("دلیل ابطال (اختیاری)"), kReasonKey, m_reason);
     m_counter = plainLabel(QString(), TextRole::bodySmall, Ink::muted, this);
     m_counter->setObjectName(kCounterKey);
     m_counter->setAlignment(Qt::AlignTrailing);
@@ -194,29 +201,20 @@ EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QStri
         QStringLiteral("color: %1;").arg(currentOrvaneTheme().scheme.error.name()));
     column->addWidget(warning);
     column->addSpacing(8);
-    QLabel* note = plainLabel(
+    m_number = new QLineEdit(this);
+    m_number->setLayoutDirection(Qt::LeftToRight);
+    m_number->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_number->setInputMethodHints(Qt::ImhDigitsOnly);
+    installInputFilters(m_number, {latinDigitsInputFormatter});
+    addNoteAndField(
+        column, this,
         QStringLiteral(
             "اگر فاکتور آخرین شماره باشد، شماره‌اش دوباره استفاده می‌شود؛ در غیر "
             "این صورت یک شماره خالی می‌ماند. فقط یک ردپای کوچک (شماره، مبلغ، چه "
             "کسی) برای پشتیبانی نگه داشته می‌شود. اگر می‌خواهید سابقه بماند، "
             "به‌جای آن «ابطال» کنید."),
-        TextRole::bodySmall, Ink::muted, this);
-    column->addWidget(note);
-    column->addSpacing(16);
-    auto* label = plainLabel(QStringLiteral("برای تأیید، شماره فاکتور (") + m_expected +
-                                 QStringLiteral(") را بنویسید"),
-                             TextRole::labelMedium, Ink::normal, this);
-    column->addWidget(label);
-    column->addSpacing(4);
-    m_number = new QLineEdit(this);
-    m_number->setObjectName(kNumberKey);
-    m_number->setAccessibleName(label->text());
-    m_number->setLayoutDirection(Qt::LeftToRight);
-    m_number->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_number->setInputMethodHints(Qt::ImhDigitsOnly);
-    installInputFilters(m_number, {latinDigitsInputFormatter});
-    label->setBuddy(m_number);
-    column->addWidget(m_number);
+        QStringLiteral("برای تأیید، شماره فاکتور (") + m_expected + QStringLiteral(") را بنویسید"),
+        kNumberKey, m_number);
 
     m_confirm = addInvoiceDialogButtons(column, this, QStringLiteral("انصراف"), kBackKey,
                                         QStringLiteral("حذف کامل"), kConfirmKey,

@@ -244,8 +244,8 @@ QCoro::Task<> InvoiceDetailPage::issueSteps(Invoice invoice)
 
 QCoro::Task<> InvoiceDetailPage::issueWithTerms(Invoice invoice)
 {
-    const std::optional<IssueTerms> terms =
-        co_await guarded(this, showIssueTermsDialog(this, m_container, std::move(invoice)));
+    const std::optional<IssueTerms> terms = co_await guarded(
+        this, showDialogOf<IssueTermsDialog>(this, m_container, std::move(invoice)));
     if (!terms)
         co_return;
     co_await guarded(this, m_controller->issue(*terms));

@@ -68,6 +68,20 @@ void InvoiceFormExtra::setBody(QWidget* body, QWidget* focusTarget)
     layout()->addWidget(body);
 }
 
+QVBoxLayout* InvoiceFormExtra::setCaptionedBody(const QString& caption, const QString& key,
+                                                QWidget* field)
+{
+    auto* body = new QWidget(this);
+    QVBoxLayout* column = extraColumn(body);
+    column->addWidget(fieldCaption(caption, body));
+    field->setParent(body);
+    field->setObjectName(key);
+    field->setAccessibleName(caption);
+    column->addWidget(field);
+    setBody(body, field);
+    return column;
+}
+
 void InvoiceFormExtra::open(bool focus)
 {
     if (!m_open) {
@@ -90,8 +104,8 @@ void InvoiceFormExtra::showOpen(bool hasValue)
 
 InvoiceDiscountSection::InvoiceDiscountSection(InvoiceFormController& form, MoneyFormatter money,
                                                QWidget* parent)
-    : InvoiceFormExtra(form, QStringLiteral("افزودن تخفیف کل فاکتور"), kAddKey,
-                       QStringLiteral("local_offer_outlined"), parent),
+    : InvoiceFieldExtra(form, QStringLiteral("افزودن تخفیف کل فاکتور"), kAddKey,
+                        QStringLiteral("local_offer_outlined"), parent),
       m_money(money)
 {
     auto* body = new QWidget(this);
@@ -151,22 +165,16 @@ void InvoiceDiscountSection::refresh()
 // ---- InvoiceNoteSection ----
 
 InvoiceNoteSection::InvoiceNoteSection(InvoiceFormController& form, QWidget* parent)
-    : InvoiceFormExtra(form, QStringLiteral("افزودن توضیحات فاکتور"), kAddKey,
-                       QStringLiteral("notes"), parent)
+    : InvoiceFieldExtra(form, QStringLiteral("افزودن توضیحات فاکتور"), kAddKey,
+                        QStringLiteral("notes"), parent)
 {
-    auto* body = new QWidget(this);
-    QVBoxLayout* column = extraColumn(body);
-    const QString label =
-        QStringLiteral("توضیحات فاکتور (روی فاکتور دیده می‌شود)");
-    column->addWidget(fieldCaption(label, body));
-    m_field = new QPlainTextEdit(body);
-    m_field->setObjectName(kFieldKey);
-    m_field->setAccessibleName(label);
+    m_field = new QPlainTextEdit;
     m_field->setTabChangesFocus(true);
     m_field->setFixedHeight(96);
-    column->addWidget(m_field);
+    setCaptionedBody(
+        QStringLiteral("توضیحات فاکتور (روی فاکتور دیده می‌شود)"),
+        kFieldKey, m_field);
     connect(m_field, &QPlainTextEdit::textChanged, this, &InvoiceNoteSection::edited);
-    setBody(body, m_field);
     refresh();
 }
 
@@ -202,26 +210,20 @@ void InvoiceNoteSection::refresh()
 // ---- VendorNumberSection ----
 
 VendorNumberSection::VendorNumberSection(InvoiceFormController& form, QWidget* parent)
-    : InvoiceFormExtra(form, QStringLiteral("ثبت شماره فاکتور فروشنده"), kAddKey,
-                       QStringLiteral("tag"), parent)
+    : InvoiceFieldExtra(form, QStringLiteral("ثبت شماره فاکتور فروشنده"), kAddKey,
+                        QStringLiteral("tag"), parent)
 {
-    auto* body = new QWidget(this);
-    QVBoxLayout* column = extraColumn(body);
-    const QString label = QStringLiteral("شماره فاکتور فروشنده");
-    column->addWidget(fieldCaption(label, body));
-    m_field = new QLineEdit(body);
-    m_field->setObjectName(kFieldKey);
-    m_field->setAccessibleName(label);
+    m_field = new QLineEdit;
     m_field->setMaxLength(kMaxLength);
-    column->addWidget(m_field);
+    QVBoxLayout* column =
+        setCaptionedBody(QStringLiteral("شماره فاکتور فروشنده"), kFieldKey, m_field);
     column->addWidget(
         plainLabel(QStringLiteral("همان شماره‌ای که روی فاکتور کاغذی "
                                   "تأمین‌کننده "
                                   "است."),
-                   TextRole::bodySmall, Ink::muted, body));
+                   TextRole::bodySmall, Ink::muted, column->parentWidget()));
     connect(m_field, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_form.setVendorInvoiceNumber(text); });
-    setBody(body, m_field);
     refresh();
 }
 

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace orvane {
 
@@ -43,6 +44,9 @@ protected:
     // The part's content, shown instead of the add button, and its field that takes the focus
     // when the part is opened by its button.
     void setBody(QWidget* body, QWidget* focusTarget);
+    // The body of one field keyed `key` under its caption, which it is read by; the column to add
+    // more to.
+    QVBoxLayout* setCaptionedBody(const QString& caption, const QString& key, QWidget* field);
     // Shows the body when opened or when `hasValue`, else the add button.
     void showOpen(bool hasValue);
 
@@ -55,8 +59,20 @@ private:
     QWidget* m_focusTarget = nullptr;
 };
 
+// A part whose body is one field.
+template<typename Field> class InvoiceFieldExtra : public InvoiceFormExtra
+{
+public:
+    Field* field() const { return m_field; }
+
+protected:
+    using InvoiceFormExtra::InvoiceFormExtra;
+
+    Field* m_field = nullptr;
+};
+
 // The invoice discount: shown on any form with at least one line.
-class InvoiceDiscountSection : public InvoiceFormExtra
+class InvoiceDiscountSection : public InvoiceFieldExtra<DiscountField>
 {
     Q_OBJECT
 
@@ -70,15 +86,13 @@ public:
 
     void setMoney(MoneyFormatter money);
     void refresh() override;
-    DiscountField* field() const { return m_field; }
 
 private:
     MoneyFormatter m_money;
-    DiscountField* m_field = nullptr;
 };
 
 // The invoice note: shown on any form with at least one line.
-class InvoiceNoteSection : public InvoiceFormExtra
+class InvoiceNoteSection : public InvoiceFieldExtra<QPlainTextEdit>
 {
     Q_OBJECT
 
@@ -90,16 +104,13 @@ public:
     explicit InvoiceNoteSection(InvoiceFormController& form, QWidget* parent = nullptr);
 
     void refresh() override;
-    QPlainTextEdit* field() const { return m_field; }
 
 private:
     void edited();
-
-    QPlainTextEdit* m_field = nullptr;
 };
 
 // The supplier's own invoice number: purchase forms only.
-class VendorNumberSection : public InvoiceFormExtra
+class VendorNumberSection : public InvoiceFieldExtra<QLineEdit>
 {
     Q_OBJECT
 
@@ -111,10 +122,6 @@ public:
     explicit VendorNumberSection(InvoiceFormController& form, QWidget* parent = nullptr);
 
     void refresh() override;
-    QLineEdit* field() const { return m_field; }
-
-private:
-    QLineEdit* m_field = nullptr;
 };
 
 // What a switch of the form's card says, when it shows, whether it is on, and what a click sets.

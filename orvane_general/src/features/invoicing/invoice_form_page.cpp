@@ -1058,7 +1058,6 @@ QCoro::Task<bool> InvoiceFormPage::confirmOverCreditLimit(Party party, std::int6
     QString text = creditText(party, overrun, m_money, true);
     text.chop(1);
     question.message = text + QStringLiteral(". فاکتور صادر شود؟");
-    question.noText = QStringLiteral("انصراف");
     question.noKey = kCreditCancelKey;
     question.yesText = QStringLiteral("صدور فاکتور");
     question.yesKey = kCreditConfirmKey;

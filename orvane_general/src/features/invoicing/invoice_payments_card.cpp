@@ -642,7 +642,7 @@ QCoro::Task<> InvoicePaymentsCard::record()
 {
     try {
         const std::optional<bool> recorded =
-            co_await guarded(this, showRecordPaymentDialog(this, m_container, m_invoice));
+            co_await guarded(this, showDialogOf<RecordPaymentDialog>(this, m_container, m_invoice));
         if (recorded == true)
             afterChange();
     } catch (...) {

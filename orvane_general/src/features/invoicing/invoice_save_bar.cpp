@@ -231,7 +231,6 @@ QCoro::Task<std::optional<qint64>> InvoiceSaveBar::revisionSteps()
         "سند حسابداری این فاکتور باطل و با مقادیر جدید دوباره ثبت می‌شود و موجودی کالا "
         "بازمحاسبه می‌شود. شماره فاکتور تغییری نمی‌کند و این ویرایش در تاریخچه فاکتور ثبت "
         "می‌شود.");
-    question.noText = QStringLiteral("انصراف");
     question.noKey = kReviseCancelKey;
     question.yesText = QStringLiteral("ذخیره تغییرات");
     question.yesKey = kReviseConfirmKey;

@@ -37,7 +37,7 @@ CatalogChip* modeChip(const QString& text, const QString& key, QWidget* parent)
 
 IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice,
                                    ModalCloser<IssueTerms> closer, QWidget* parent)
-    : DialogFrame(container, parent), m_closer(std::move(closer)), m_invoice(std::move(invoice)),
+    : ResultDialog(container, std::move(closer), parent), m_invoice(std::move(invoice)),
       m_money(container.read(moneyFormatterProvider)), m_paysOut(issueTermsPaysOut(m_invoice.type))
 {
     setObjectName(kDialogKey);
@@ -145,12 +145,6 @@ void IssueTermsDialog::submit()
         return;
     }
     m_closer.close(std::get<IssueTerms>(std::move(answer)));
-}
-
-QCoro::Task<std::optional<IssueTerms>>
-showIssueTermsDialog(QWidget* anchor, ProviderContainer& container, Invoice invoice)
-{
-    return showDialogOf<IssueTermsDialog, IssueTerms>(anchor, container, std::move(invoice));
 }
 
 } // namespace orvane

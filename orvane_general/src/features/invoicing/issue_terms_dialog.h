@@ -17,7 +17,7 @@ namespace orvane {
 class CatalogChip;
 class TreasuryAccountPickerField;
 
-class IssueTermsDialog : public DialogFrame
+class IssueTermsDialog : public ResultDialog<IssueTerms>
 {
     Q_OBJECT
 
@@ -47,7 +47,6 @@ private:
     void renderAccounts();
     std::optional<TreasuryAccount> effectiveAccount() const;
 
-    ModalCloser<IssueTerms> m_closer;
     Invoice m_invoice;
     // Read once: the amount is typed in the unit the dialog opened with.
     MoneyFormatter m_money;
@@ -64,10 +63,5 @@ private:
     QLineEdit* m_amount = nullptr;
     TreasuryAccountPickerField* m_account = nullptr;
 };
-
-// Opens the dialog over the window of `anchor`; the chosen terms, or nothing when it is cancelled
-// or dismissed.
-QCoro::Task<std::optional<IssueTerms>>
-showIssueTermsDialog(QWidget* anchor, ProviderContainer& container, Invoice invoice);
 
 } // namespace orvane

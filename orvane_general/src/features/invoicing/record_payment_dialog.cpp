@@ -34,7 +34,7 @@ QString RecordPaymentDialog::accountOptionKey(qint64 accountId)
 
 RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, Invoice invoice,
                                          ModalCloser<bool> closer, QWidget* parent)
-    : DialogFrame(container, parent), m_closer(std::move(closer)),
+    : ResultDialog(container, std::move(closer), parent),
       m_form(std::move(invoice), container.read(moneyFormatterProvider)),
       m_date(container.read(clockProvider)->now())
 {
@@ -178,12 +178,6 @@ QCoro::Task<> RecordPaymentDialog::pickDate()
     } catch (...) {
         // Nobody awaits this task; the date stays as it was.
     }
-}
-
-QCoro::Task<std::optional<bool>>
-showRecordPaymentDialog(QWidget* anchor, ProviderContainer& container, Invoice invoice)
-{
-    return showDialogOf<RecordPaymentDialog, bool>(anchor, container, std::move(invoice));
 }
 
 } // namespace orvane

@@ -17,7 +17,7 @@ namespace orvane {
 
 class TreasuryAccountPickerField;
 
-class RecordPaymentDialog : public DialogFrame
+class RecordPaymentDialog : public ResultDialog<bool>
 {
     Q_OBJECT
 
@@ -62,7 +62,6 @@ private:
     void submit();
     QCoro::Task<> pickDate();
 
-    ModalCloser<bool> m_closer;
     RecordPaymentForm m_form;
     QDateTime m_date;
     std::vector<TreasuryAccount> m_offered;
@@ -74,10 +73,5 @@ private:
     QLabel* m_noAccount = nullptr;
     QPushButton* m_dateButton = nullptr;
 };
-
-// Opens the dialog over the window of `anchor`: true when a transaction was recorded, false on
-// "انصراف", nothing when it was dismissed (Esc, a tap outside, its page gone).
-QCoro::Task<std::optional<bool>>
-showRecordPaymentDialog(QWidget* anchor, ProviderContainer& container, Invoice invoice);
 
 } // namespace orvane

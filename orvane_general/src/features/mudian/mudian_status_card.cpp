@@ -14,6 +14,7 @@
 #include "preferences/user_preferences_controller.h"
 #include "widgets/flow_layout.h"
 #include "widgets/kit/column_box.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -139,6 +140,7 @@ IssueTile::IssueTile(MudianIssue issue, QWidget* parent) : QFrame(parent), m_iss
     row->addLayout(column, 1);
     setAccessibleName(m_issue.fix.isEmpty() ? m_issue.message
                                             : m_issue.message + QLatin1Char(' ') + m_issue.fix);
+    announceWhenShown(this);
 }
 
 void IssueTile::paintEvent(QPaintEvent*)
@@ -150,14 +152,6 @@ void IssueTile::paintEvent(QPaintEvent*)
     shape.addRoundedRect(QRectF(rect()), 12, 12);
     painter.fillPath(shape,
                      m_issue.blocking ? scheme.errorContainer : scheme.surfaceContainerHighest);
-}
-
-void IssueTile::showEvent(QShowEvent* event)
-{
-    QFrame::showEvent(event);
-    // Announced as it appears, as a live region would be.
-    QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
 }
 
 HistoryTile::HistoryTile(MudianHistoryItem item, QWidget* parent)

@@ -109,7 +109,6 @@ QCoro::Task<> PartyDebtReminderButton::remind()
             QStringLiteral(
                 "» فرستاده می‌شود: مانده‌ی حسابش و لینکی که با آن "
                 "حسابش را می‌بیند و تأیید می‌کند.");
-        question.noText = QStringLiteral("انصراف");
         question.yesText = QStringLiteral("ارسال پیام");
         question.yesKey = kConfirmKey;
         question.yesFilled = true;

@@ -29,7 +29,6 @@ QCoro::Task<bool> confirmAndDeleteParty(QWidget* screen, ProviderContainer& cont
         QStringLiteral("«") + party.name +
         QStringLiteral(
             "» برای همیشه حذف می‌شود. این کار قابل بازگشت نیست.");
-    confirm.noText = QStringLiteral("انصراف");
     confirm.noKey = PartyDeleteKeys::kCancel;
     confirm.yesText = QStringLiteral("حذف");
     confirm.yesKey = PartyDeleteKeys::kConfirm;

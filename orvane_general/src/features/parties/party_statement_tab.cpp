@@ -374,7 +374,6 @@ QCoro::Task<> PartyStatementTab::erase(PartyStatementRow row)
     question.note = QStringLiteral(
         "این مورد و سند حسابداری آن برای همیشه پاک می‌شود و هیچ اثری در "
         "صورت‌حساب و مانده‌ها نمی‌ماند. این کار قابل بازگشت نیست.");
-    question.noText = QStringLiteral("انصراف");
     question.noKey = kEraseCancelKey;
     question.yesText = QStringLiteral("حذف برای همیشه");
     question.yesKey = kEraseConfirmKey;

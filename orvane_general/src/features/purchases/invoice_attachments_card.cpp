@@ -477,7 +477,6 @@ QCoro::Task<> InvoiceAttachmentsCard::remove(InvoiceAttachment attachment)
         question.objectName = kDeleteDialogKey;
         question.title = QStringLiteral("حذف پیوست");
         question.message = QStringLiteral("«") + attachment.name + QStringLiteral("» حذف شود؟");
-        question.noText = QStringLiteral("انصراف");
         question.noKey = kDeleteCancelKey;
         question.yesText = QStringLiteral("حذف");
         question.yesKey = kDeleteConfirmKey;

@@ -68,6 +68,24 @@ QString thankYouDaysText(qint64 days)
 
 } // namespace
 
+ThemedFrame::ThemedFrame(Face face, QWidget* parent) : QFrame(parent), m_face(face) {}
+
+void ThemedFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    if (m_face == Face::filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(scheme.surfaceContainerHigh);
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        return;
+    }
+    painter.setPen(QPen(scheme.outlineVariant, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
 void ThemedFrame::changeEvent(QEvent* event)
 {
     QFrame::changeEvent(event);
@@ -80,7 +98,7 @@ QString MessagePreview::lineFor(const QString& shopName)
     return shopName + QStringLiteral(": از خریدتون ممنونیم. فاکتور و حسابتون رو اینجا ببینین: …");
 }
 
-MessagePreview::MessagePreview(QWidget* parent) : ThemedFrame(parent)
+MessagePreview::MessagePreview(QWidget* parent) : ThemedFrame(Face::filled, parent)
 {
     setAccessibleName(kCaption);
     auto* column = new QVBoxLayout(this);
@@ -114,16 +132,8 @@ void MessagePreview::refreshStyle()
     update();
 }
 
-void MessagePreview::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(currentOrvaneTheme().scheme.surfaceContainerHigh);
-    painter.drawRoundedRect(QRectF(rect()), 12, 12);
-}
-
-ThankYouStat::ThankYouStat(const QString& key, QWidget* parent) : ThemedFrame(parent)
+ThankYouStat::ThankYouStat(const QString& key, QWidget* parent)
+    : ThemedFrame(Face::outlined, parent)
 {
     setObjectName(key);
     auto* column = new QVBoxLayout(this);
@@ -165,15 +175,6 @@ void ThankYouStat::refreshStyle()
     thankYouRecolour(m_count, m_emphasised ? scheme.error : scheme.onSurface);
     thankYouRecolour(m_label, scheme.onSurfaceVariant);
     update();
-}
-
-void ThankYouStat::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(currentOrvaneTheme().scheme.outlineVariant, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 QString ThankYouSettingsPage::socialKey(const QString& key)

@@ -23,16 +23,23 @@ namespace orvane {
 class SwitchRow;
 class ThankYouSettingsController;
 
-// A frame drawn in the theme's colours, which it takes again when the palette changes.
+// A box with rounded corners drawn in the theme's colours, which it takes again when the palette
+// changes: filled with the raised surface, or only outlined.
 class ThemedFrame : public QFrame
 {
     Q_OBJECT
 
 protected:
-    using QFrame::QFrame;
+    enum class Face { filled, outlined };
+
+    ThemedFrame(Face face, QWidget* parent);
     // Puts the theme's colours on its parts, once they are made.
     virtual void refreshStyle() = 0;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Face m_face;
 };
 
 // The sample message: a caption and the line the customer gets.
@@ -49,7 +56,6 @@ public:
     QString line() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void refreshStyle() override;
 
 private:
@@ -70,7 +76,6 @@ public:
     bool emphasised() const { return m_emphasised; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void refreshStyle() override;
 
 private:

@@ -111,7 +111,6 @@ QCoro::Task<bool> confirmDestructive(QWidget* anchor, DestructiveQuestion questi
         co_await askCatalogQuestion(anchor, CatalogQuestion{.objectName = std::move(question.key),
                                                             .title = std::move(question.title),
                                                             .message = std::move(question.message),
-                                                            .noText = kDialogCancelText,
                                                             .noKey = std::move(question.noKey),
                                                             .yesText = std::move(question.yesText),
                                                             .yesKey = std::move(question.yesKey),

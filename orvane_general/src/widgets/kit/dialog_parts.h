@@ -136,6 +136,24 @@ QCoro::Task<> DialogFrame::sendTask(Request request, Done done, QString fallback
     render();
 }
 
+// A dialog or sheet that sends one request and closes with a `Result` through the closer it
+// keeps; showDialogOf opens it by its type alone.
+template<typename Result> class ResultDialog : public DialogFrame
+{
+public:
+    using ResultType = Result;
+    // Whether a tap outside closes it with nothing.
+    static constexpr bool kBarrierDismissible = true;
+
+protected:
+    ResultDialog(ProviderContainer& container, ModalCloser<Result> closer, QWidget* parent)
+        : DialogFrame(container, parent), m_closer(std::move(closer))
+    {
+    }
+
+    ModalCloser<Result> m_closer;
+};
+
 // The question before a step that cannot be undone (delete, decline, end, reverse): «انصراف» is
 // what Enter presses, the step a filled button, in the error colours when `danger`.
 struct DestructiveQuestion
@@ -152,10 +170,12 @@ struct DestructiveQuestion
 QCoro::Task<bool> confirmDestructive(QWidget* anchor, DestructiveQuestion question);
 
 // Opens `Dialog(container, value, closer)` over the window of `anchor`, at most `Dialog::kWidth`
-// wide; what it closes with, or nothing when it is dismissed.
-template<typename Dialog, typename Result, typename Value>
-QCoro::Task<std::optional<Result>> showDialogOf(QWidget* anchor, ProviderContainer& container,
-                                                Value value, bool barrierDismissible = true)
+// wide, closed by a tap outside unless the dialog says otherwise; what it closes with, or nothing
+// when it is dismissed.
+template<typename Dialog, typename Result = typename Dialog::ResultType, typename Value>
+QCoro::Task<std::optional<Result>>
+showDialogOf(QWidget* anchor, ProviderContainer& container, Value value,
+             bool barrierDismissible = Dialog::kBarrierDismissible)
 {
     ProviderContainer* scope = &container;
     DialogOptions options;

@@ -1,5 +1,8 @@
 #include "widgets/kit/event_hook.h"
 
+#include <QAccessible>
+#include <QWidget>
+
 #include <algorithm>
 #include <vector>
 
@@ -47,6 +50,14 @@ void onChanges(QObject* watched, std::initializer_list<QEvent::Type> changes,
 void onPaletteChange(QObject* watched, std::function<void()> react)
 {
     onChanges(watched, {QEvent::PaletteChange}, std::move(react));
+}
+
+void announceWhenShown(QWidget* widget)
+{
+    onChanges(widget, {QEvent::Show}, [widget] {
+        QAccessibleEvent alert(widget, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    });
 }
 
 } // namespace orvane

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QObject>
 
+class QWidget;
+
 #include <functional>
 #include <initializer_list>
 
@@ -21,5 +23,7 @@ void onChanges(QObject* watched, std::initializer_list<QEvent::Type> changes,
                std::function<void()> react);
 // What paints in the theme's colours paints again when a theme change brings a new palette.
 void onPaletteChange(QObject* watched, std::function<void()> react);
+// Assistive technology is told of `widget` whenever it appears, as a live region would be.
+void announceWhenShown(QWidget* widget);
 
 } // namespace orvane

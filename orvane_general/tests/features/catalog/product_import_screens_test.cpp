@@ -337,8 +337,8 @@ TEST_F(ImportScreensTest, EachScreenDrawsTheBodyOfEachState)
                  {});
          }},
         {"mapping", [&] { return new ProductImportMappingPage(*container); }},
-        {"validation", [&] { return new ProductImportValidationPage(*container); }},
-        {"result", [&] { return new ProductImportResultPage(*container); }}};
+        {"validation", [&] { return productImportValidationPage(*container); }},
+        {"result", [&] { return productImportResultPage(*container); }}};
     for (std::size_t screen = 0; screen < screens.size(); ++screen) {
         SCOPED_TRACE(screens[screen].first);
         // Below another screen, so the screen only draws and never moves the flow on.
@@ -379,7 +379,7 @@ TEST_F(ImportScreensTest, ErrorRetriesPickAgainOrGoBackToTheStart)
              {QStringLiteral("/products/import/mapping"),
               [&] { return new ProductImportMappingPage(*container); }},
              {QStringLiteral("/products/import/validation"),
-              [&] { return new ProductImportValidationPage(*container); }}}) {
+              [&] { return productImportValidationPage(*container); }}}) {
         SCOPED_TRACE(route.toStdString());
         router().go(route);
         show(make());
@@ -630,7 +630,7 @@ TEST_F(ImportScreensTest, TheValidationBodyFollowsTheResult)
          {}},
     };
     router().go(QStringLiteral("/products"));
-    show(new ProductImportValidationPage(*container));
+    show(productImportValidationPage(*container));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ProductImportValidationResult result = screensResult(c.result);
@@ -726,7 +726,7 @@ TEST_F(ImportScreensTest, TheResultBodiesFollowTheJob)
          -1},
     };
     router().go(QStringLiteral("/products"));
-    show(new ProductImportResultPage(*container));
+    show(productImportResultPage(*container));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ProductImportJob job = screensJob(c.job);
@@ -771,7 +771,7 @@ TEST_F(ImportScreensTest, TheResultBodiesFollowTheJob)
 TEST_F(ImportScreensTest, OnlyAnImportThatMadeCategoriesReloadsThem)
 {
     router().go(QStringLiteral("/products"));
-    show(new ProductImportResultPage(*container));
+    show(productImportResultPage(*container));
     const struct
     {
         const char* name;
@@ -816,14 +816,14 @@ TEST_F(ImportScreensTest, ALateProcessingDoesNotTakeTheResultBack)
         7,
         {},
         Strategy::createOnly});
-    show(new ProductImportValidationPage(*container));
+    show(productImportValidationPage(*container));
     script->add("POST", "/api/products/import/7/commit", TestResponse(202, "{}"));
     script->add("GET", kScreensJobPath,
                 catalogDataAnswer(jobAnswer(R"("status":"queued","total_rows":2)")));
     QTest::mouseClick(shown<QAbstractButton>(keys::kCommit), Qt::LeftButton);
     ASSERT_TRUE(driveUntil([&] { return router().location() == "/products/import/result"; }));
     // The router's page is a stand-in; the result screen is placed as the one on top.
-    show(new ProductImportResultPage(*container));
+    show(productImportResultPage(*container));
     EXPECT_EQ(textsOf(window.get(), QStringLiteral("product-import-in-progress-title")),
               QStringList{QStringLiteral("در صف پردازش قرار دارد...")});
 

@@ -449,7 +449,8 @@ struct Outcome
 QCoro::Task<> adjustInto(QWidget* anchor, ProviderContainer& container, Product product,
                          std::shared_ptr<Outcome> outcome)
 {
-    outcome->product = co_await showStockAdjustDialog(anchor, container, std::move(product));
+    outcome->product =
+        co_await showDialogOf<StockAdjustDialog>(anchor, container, std::move(product));
     outcome->done = true;
 }
 

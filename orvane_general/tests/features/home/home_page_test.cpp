@@ -244,7 +244,7 @@ TEST_F(HomePageTest, sectionsFollowTheirControllers)
         TreasuryBalanceSummaryLoaded{TreasuryBalanceSummary{900, 400, 500}});
     EXPECT_NE(shown(SalesTrendCard::kKey), nullptr);
     EXPECT_NE(shown(SalesVsPurchasesCard::kKey), nullptr);
-    auto* balance = shown(TreasuryBalanceSummaryCard::kKey);
+    auto* balance = shown(kTreasuryBalanceSummaryKey);
     ASSERT_NE(balance, nullptr);
     EXPECT_EQ(balance->findChild<MoneyText*>(QStringLiteral("home-treasury-total"))->amount(), 900);
 }
@@ -344,7 +344,7 @@ TEST_F(HomePageTest, theCardsComeOnScreenTogetherOnceEveryOneHasAnswered)
     set(receivablesPayablesControllerProvider, ReceivablesPayablesLoaded{});
     frame();
     EXPECT_TRUE(paints.cards.contains(SalesTrendCard::kKey));
-    EXPECT_TRUE(paints.cards.contains(TreasuryBalanceSummaryCard::kKey));
+    EXPECT_TRUE(paints.cards.contains(kTreasuryBalanceSummaryKey));
     EXPECT_TRUE(paints.cards.contains(ReceivablesPayablesCard::kKey));
 
     // Later reloads are not held: the chosen period's skeleton shows at once.
@@ -427,7 +427,7 @@ TEST_F(HomePageTest, chipsFitTheirColumnAndTheBalanceCardStandsOutInBothThemes)
         EXPECT_LE(selector->width(), page->width());
 
         const OrvaneTheme& theme = currentOrvaneTheme();
-        auto* balance = qobject_cast<SoftCard*>(shown(TreasuryBalanceSummaryCard::kKey));
+        auto* balance = qobject_cast<SoftCard*>(shown(kTreasuryBalanceSummaryKey));
         ASSERT_NE(balance, nullptr);
         const QColor navy = balance->backgroundColor();
         EXPECT_GE(contrast(navy, Qt::white), 7.0) << "white text on the card";

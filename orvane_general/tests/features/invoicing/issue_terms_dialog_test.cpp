@@ -98,8 +98,8 @@ protected:
                                       return std::make_shared<FixedAccounts>(accounts);
                                   })});
         answer = std::make_shared<std::optional<std::optional<IssueTerms>>>();
-        runDetached(
-            answerInto(showIssueTermsDialog(&window, *container, std::move(invoice)), answer));
+        runDetached(answerInto(
+            showDialogOf<IssueTermsDialog>(&window, *container, std::move(invoice)), answer));
         IssueTermsDialog* dialog = nullptr;
         driveUntil([&] {
             QWidget* top = modal();

@@ -134,7 +134,8 @@ protected:
             processEvents();
         }
         outcome = std::make_shared<DialogOutcome>();
-        runDetached(collect(showRecordPaymentDialog(window.get(), *container, invoice), outcome));
+        runDetached(
+            collect(showDialogOf<RecordPaymentDialog>(window.get(), *container, invoice), outcome));
         ASSERT_TRUE(driveUntil([&] { return dialog() != nullptr; }));
         processEvents();
     }
