@@ -4,6 +4,9 @@
 // cost to compare with. With --home it expects a stored session and a server with the demo
 // figures, and measures up to the first paint of the home page with every card loaded.
 // ORVANE_BENCH_GRAB=<file.png> saves the window right after that first paint, to compare looks.
+// ORVANE_BENCH_MAPS=<file> writes the process's mappings then (/proc/self/smaps) and, for each
+// mapping of the application image, which of its pages are present ("page <start> <1/0 each>"),
+// for bench/startup/image_pages to break down by section.
 //
 // The steps up to the event loop are those of host/main.cpp, so the figure is the program's.
 
@@ -55,6 +58,35 @@ qint64 processStartNs()
 
 using orvane::bench::residentKb;
 
+// See ORVANE_BENCH_MAPS above.
+void writeMaps(const QString& path)
+{
+    QFile smapsFile(QStringLiteral("/proc/self/smaps"));
+    QFile pagemap(QStringLiteral("/proc/self/pagemap"));
+    QFile out(path);
+    if (!smapsFile.open(QIODevice::ReadOnly) || !pagemap.open(QIODevice::ReadOnly) ||
+        !out.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray smaps = smapsFile.readAll();
+    out.write(smaps);
+    const qint64 pageSize = sysconf(_SC_PAGESIZE);
+    for (const QByteArray& line : smaps.split('\n')) {
+        if (!line.endsWith("/data/libapp.so"))
+            continue;
+        const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+        const quint64 start = range.value(0).toULongLong(nullptr, 16);
+        const quint64 end = range.value(1).toULongLong(nullptr, 16);
+        QByteArray bits;
+        for (quint64 page = start; page < end; page += quint64(pageSize)) {
+            quint64 entry = 0;
+            pagemap.seek(qint64(page / quint64(pageSize) * sizeof entry));
+            pagemap.read(reinterpret_cast<char*>(&entry), sizeof entry);
+            bits += (entry >> 63) ? '1' : '0';
+        }
+        out.write("page " + range.value(0) + ' ' + bits + '\n');
+    }
+}
+
 // Notes the first paint of a widget of the given class (or of anything inside one).
 class FirstPaintProbe : public QObject
 {
@@ -78,6 +110,9 @@ protected:
                     const double ms = double(nowNs() - m_startNs) / 1e6;
                     std::printf("first_paint_ms=%.1f rss_kb=%lld\n", ms, residentKb());
                     std::fflush(stdout);
+                    if (const QString maps = qEnvironmentVariable("ORVANE_BENCH_MAPS");
+                        !maps.isEmpty())
+                        writeMaps(maps);
                     // After the figures, so that taking the picture costs them nothing.
                     if (const QString path = qEnvironmentVariable("ORVANE_BENCH_GRAB");
                         !path.isEmpty() && m_painted)
@@ -183,9 +218,12 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvane_general"));
-    // Nothing may keep it waiting: a start that never paints fails after 20 s.
-    QTimer::singleShot(20'000, &app, [] {
-        std::fprintf(stderr, "startup_bench: no first paint within 20 s\n");
+    // Nothing may keep it waiting: a start that never paints fails after 20 s, or after
+    // ORVANE_BENCH_LIMIT_MS (a run under valgrind is far slower).
+    bool limitGiven = false;
+    const int limitMs = qEnvironmentVariableIntValue("ORVANE_BENCH_LIMIT_MS", &limitGiven);
+    QTimer::singleShot(limitGiven ? limitMs : 20'000, &app, [] {
+        std::fprintf(stderr, "startup_bench: no first paint within the limit\n");
         QCoreApplication::exit(2);
     });
 

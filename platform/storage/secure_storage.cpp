@@ -15,6 +15,28 @@ SecureStorageError::SecureStorageError(const QString& message)
 {
 }
 
+QCoro::Task<SecureRead> SecureStorage::tryRead(QString key)
+{
+    // Started before the first suspension: this storage is not touched after it.
+    auto reading = read(std::move(key));
+    try {
+        co_return SecureRead{co_await std::move(reading), std::nullopt};
+    } catch (const SecureStorageError& error) {
+        co_return SecureRead{std::nullopt, QString::fromStdString(error.what())};
+    }
+}
+
+QCoro::Task<std::optional<QString>> SecureStorage::tryRemove(QString key)
+{
+    auto removing = remove(std::move(key));
+    try {
+        co_await std::move(removing);
+    } catch (const SecureStorageError& error) {
+        co_return QString::fromStdString(error.what());
+    }
+    co_return std::nullopt;
+}
+
 // ---- MemorySecureStorage
 
 QCoro::Task<std::optional<QString>> MemorySecureStorage::read(QString key)
@@ -101,12 +123,12 @@ QCoro::Task<> finished(QKeychain::Job* job)
     co_await qCoro(job, &QKeychain::Job::finished);
 }
 
-SecureStorageError jobError(const char* what, const QKeychain::Job& job)
+QString jobError(const char* what, const QKeychain::Job& job)
 {
-    return SecureStorageError(QStringLiteral("secure storage: %1 failed (%2): %3")
-                                  .arg(QLatin1String(what))
-                                  .arg(int(job.error()))
-                                  .arg(job.errorString()));
+    return QStringLiteral("secure storage: %1 failed (%2): %3")
+        .arg(QLatin1String(what))
+        .arg(int(job.error()))
+        .arg(job.errorString());
 }
 
 // Learns once per run whether there is a keyring at all. QtKeychain reports a missing backend
@@ -126,6 +148,56 @@ QCoro::Task<bool> keyringMissing(QString service, QString key)
     co_return fallback.active();
 }
 
+// A read and a remove with their failures as values (the members throw them, the try members
+// hand them on). They take the service by value: the storage may be gone when a job ends.
+QCoro::Task<SecureRead> readKeychain(QString service, QString key)
+{
+    auto& fallback = memoryFallback();
+    if (!fallback.active()) {
+        auto job = makeJob<QKeychain::ReadPasswordJob>(service, key);
+        co_await finished(job.get());
+        switch (job->error()) {
+        case QKeychain::NoError:
+            fallback.backend = MemoryFallback::Backend::Keyring;
+            co_return SecureRead{job->textData(), std::nullopt};
+        case QKeychain::EntryNotFound:
+            fallback.backend = MemoryFallback::Backend::Keyring;
+            co_return SecureRead{};
+        case QKeychain::NoBackendAvailable:
+            fallback.backend = MemoryFallback::Backend::None;
+            break;
+        default:
+            co_return SecureRead{std::nullopt, jobError("read", *job)};
+        }
+    }
+    const auto it = fallback.values.constFind({service, key});
+    co_return SecureRead{it == fallback.values.cend() ? std::nullopt : std::optional<QString>(*it),
+                         std::nullopt};
+}
+
+QCoro::Task<std::optional<QString>> removeKeychain(QString service, QString key)
+{
+    auto& fallback = memoryFallback();
+    if (!fallback.active()) {
+        auto job = makeJob<QKeychain::DeletePasswordJob>(service, key);
+        co_await finished(job.get());
+        switch (job->error()) {
+        case QKeychain::NoError:
+        case QKeychain::EntryNotFound:
+            fallback.backend = MemoryFallback::Backend::Keyring;
+            co_return std::nullopt;
+        case QKeychain::NoBackendAvailable:
+            fallback.backend = MemoryFallback::Backend::None;
+            break;
+        default:
+            if (!co_await keyringMissing(service, key))
+                co_return jobError("remove", *job);
+        }
+    }
+    fallback.values.remove({service, key});
+    co_return std::nullopt;
+}
+
 } // namespace
 
 KeychainSecureStorage::KeychainSecureStorage(QString service) : m_service(std::move(service)) {}
@@ -140,27 +212,15 @@ bool KeychainSecureStorage::usesMemoryFallback()
 
 QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(QString key)
 {
-    const QString service = m_service;
-    auto& fallback = memoryFallback();
-    if (!fallback.active()) {
-        auto job = makeJob<QKeychain::ReadPasswordJob>(service, key);
-        co_await finished(job.get());
-        switch (job->error()) {
-        case QKeychain::NoError:
-            fallback.backend = MemoryFallback::Backend::Keyring;
-            co_return job->textData();
-        case QKeychain::EntryNotFound:
-            fallback.backend = MemoryFallback::Backend::Keyring;
-            co_return std::nullopt;
-        case QKeychain::NoBackendAvailable:
-            fallback.backend = MemoryFallback::Backend::None;
-            break;
-        default:
-            throw jobError("read", *job);
-        }
-    }
-    const auto it = fallback.values.constFind({service, key});
-    co_return it == fallback.values.cend() ? std::nullopt : std::optional<QString>(*it);
+    SecureRead read = co_await readKeychain(m_service, std::move(key));
+    if (read.error)
+        throw SecureStorageError(*read.error);
+    co_return std::move(read.value);
+}
+
+QCoro::Task<SecureRead> KeychainSecureStorage::tryRead(QString key)
+{
+    return readKeychain(m_service, std::move(key));
 }
 
 QCoro::Task<> KeychainSecureStorage::write(QString key, QString value)
@@ -180,7 +240,7 @@ QCoro::Task<> KeychainSecureStorage::write(QString key, QString value)
             break;
         default:
             if (!co_await keyringMissing(service, key))
-                throw jobError("write", *job);
+                throw SecureStorageError(jobError("write", *job));
         }
     }
     fallback.values.insert({service, key}, value);
@@ -188,25 +248,13 @@ QCoro::Task<> KeychainSecureStorage::write(QString key, QString value)
 
 QCoro::Task<> KeychainSecureStorage::remove(QString key)
 {
-    const QString service = m_service;
-    auto& fallback = memoryFallback();
-    if (!fallback.active()) {
-        auto job = makeJob<QKeychain::DeletePasswordJob>(service, key);
-        co_await finished(job.get());
-        switch (job->error()) {
-        case QKeychain::NoError:
-        case QKeychain::EntryNotFound:
-            fallback.backend = MemoryFallback::Backend::Keyring;
-            co_return;
-        case QKeychain::NoBackendAvailable:
-            fallback.backend = MemoryFallback::Backend::None;
-            break;
-        default:
-            if (!co_await keyringMissing(service, key))
-                throw jobError("remove", *job);
-        }
-    }
-    fallback.values.remove({service, key});
+    if (const auto error = co_await removeKeychain(m_service, std::move(key)))
+        throw SecureStorageError(*error);
+}
+
+QCoro::Task<std::optional<QString>> KeychainSecureStorage::tryRemove(QString key)
+{
+    return removeKeychain(m_service, std::move(key));
 }
 
 } // namespace orvane

@@ -18,6 +18,14 @@ public:
     explicit SecureStorageError(const QString& message);
 };
 
+// A read's outcome as a value: what is stored (nothing when the key is absent), or, when the
+// storage could not be read, why.
+struct SecureRead
+{
+    std::optional<QString> value;
+    std::optional<QString> error;
+};
+
 // Secrets by key. Tells "absent" (nothing) from "unreadable" (SecureStorageError).
 class SecureStorage
 {
@@ -29,6 +37,12 @@ public:
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     // Removing an absent key is not an error.
     virtual QCoro::Task<> remove(QString key) = 0;
+
+    // As read() and remove(), with a failure in the result instead of thrown: a start without a
+    // keyring service fails both, and an exception would unwind every frame up to the restore.
+    virtual QCoro::Task<SecureRead> tryRead(QString key);
+    // The failure's message; nothing when removed.
+    virtual QCoro::Task<std::optional<QString>> tryRemove(QString key);
 };
 
 // Secrets in memory, for tests: every operation completes at once, and a test can make the
@@ -68,6 +82,8 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
+    QCoro::Task<SecureRead> tryRead(QString key) override;
+    QCoro::Task<std::optional<QString>> tryRemove(QString key) override;
 
     // True once the platform turned out to have no keyring at all, so secrets live in memory
     // until the program ends.

@@ -2,7 +2,7 @@
 
 #include "api/iso_date_time.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 
 #include <algorithm>
 
@@ -24,6 +24,23 @@ qint64 microsecondsAt(const QDateTime& moment)
     return moment.toMSecsSinceEpoch() * 1000;
 }
 
+// The digits of the fraction of a text that reads as a moment, where a '.' or a ',' only starts
+// the fraction. Found by hand: a regular expression would load the pattern engine at the start,
+// which reads the stored times.
+QString fractionDigits(QStringView text)
+{
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if ((text[i] == u'.' || text[i] == u',') && isDigit(text[i + 1])) {
+            qsizetype end = i + 1;
+            while (end < text.size() && isDigit(text[end]))
+                ++end;
+            return text.mid(i + 1, end - i - 1).toString();
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<UtcTime> UtcTime::parse(const QString& text)
@@ -31,8 +48,7 @@ std::optional<UtcTime> UtcTime::parse(const QString& text)
     const auto moment = parseIsoDateTime(text);
     if (!moment)
         return std::nullopt;
-    static const QRegularExpression fractionPattern(QStringLiteral("[.,]([0-9]+)"));
-    const QString fraction = fractionPattern.match(text).captured(1);
+    const QString fraction = fractionDigits(text);
     const qint64 micros = fraction.mid(3, 3).leftJustified(3, u'0').toLongLong();
     return UtcTime{moment->toMSecsSinceEpoch() * 1000 + micros};
 }

@@ -87,27 +87,19 @@ QCoro::Task<> AuthController::bootstrap()
     const quint64 rejectionsBefore = m_rejections;
     try {
         setState(AuthRestoring{});
-        const auto repository = ref().read(authRepositoryProvider);
+        const auto storage = ref().read(tokenStorageProvider);
         Clock* clock = ref().read(clockProvider);
-        std::optional<AuthSession> session;
-        bool unreadable = false;
-        try {
-            session = co_await guarded(repository->loadStoredSession());
-        } catch (...) {
-            unreadable = true;
-        }
-        if (unreadable) {
-            // A session that cannot be read will not become readable: start clean.
-            const auto storage = ref().read(tokenStorageProvider);
-            try {
-                co_await guarded(storage->clear());
-            } catch (...) {
-                // Nothing more can be done about a keyring that refuses; the user signs in anew.
-            }
+        // Failures come as values here: without a keyring service both the read and the clear
+        // fail at every start.
+        const StoredSessionRead stored = co_await guarded(storage->tryReadSession());
+        if (stored.failure) {
+            // A session that cannot be read will not become readable: start clean. Nothing more
+            // can be done about a keyring that refuses to clear; the user signs in anew.
+            co_await guarded(storage->tryClear());
             setState(AuthUnauthenticated{});
             co_return;
         }
-        if (!session) {
+        if (!stored.session) {
             setState(AuthUnauthenticated{});
             co_return;
         }

@@ -19,28 +19,43 @@ namespace {
 
 using Cache = SecureTokenStorage::Cache;
 
+// The failure is kept, not thrown: a start without a keyring service fails the read, and the
+// restore only needs to know.
+QCoro::Task<StoredSessionRead> readStoredValue(std::shared_ptr<SecureStorage> storage,
+                                               std::shared_ptr<Cache> cache)
+{
+    const quint64 changes = cache->changes;
+    StoredSessionRead read;
+    const SecureRead text = co_await storage->tryRead(kAuthSessionKey);
+    if (text.error) {
+        read.failure = std::make_exception_ptr(SecureStorageError(*text.error));
+    } else if (text.value) {
+        try {
+            const Json json = parseJsonOrDiscarded(text.value->toStdString());
+            if (json.is_discarded())
+                throw StoredSessionError("stored session is not JSON");
+            read.session = AuthSession::fromJson(json);
+        } catch (...) {
+            read.failure = std::current_exception();
+        }
+    }
+    if (cache->changes == changes) {
+        // After a failure what the keyring holds is unknown again.
+        if (read.failure)
+            cache->session.reset();
+        else
+            cache->session = read.session;
+    }
+    co_return read;
+}
+
 QCoro::Task<std::optional<AuthSession>> readStored(std::shared_ptr<SecureStorage> storage,
                                                    std::shared_ptr<Cache> cache)
 {
-    const quint64 changes = cache->changes;
-    std::optional<AuthSession> session;
-    try {
-        const auto text = co_await storage->read(kAuthSessionKey);
-        if (text) {
-            const Json json = parseJsonOrDiscarded(text->toStdString());
-            if (json.is_discarded())
-                throw StoredSessionError("stored session is not JSON");
-            session = AuthSession::fromJson(json);
-        }
-    } catch (...) {
-        // What the keyring holds is unknown again.
-        if (cache->changes == changes)
-            cache->session.reset();
-        throw;
-    }
-    if (cache->changes == changes)
-        cache->session = session;
-    co_return session;
+    StoredSessionRead read = co_await readStoredValue(std::move(storage), std::move(cache));
+    if (read.failure)
+        std::rethrow_exception(read.failure);
+    co_return std::move(read.session);
 }
 
 QCoro::Task<std::optional<AuthSession>> readKept(std::shared_ptr<SecureStorage> storage,
@@ -71,6 +86,21 @@ QCoro::Task<> removeAll(std::shared_ptr<SecureStorage> storage)
 {
     co_await storage->remove(kAuthSessionKey);
     co_await storage->remove(kActiveTenantIdKey);
+}
+
+QCoro::Task<bool> tryRemoveAll(std::shared_ptr<SecureStorage> storage, std::shared_ptr<Cache> cache)
+{
+    ++cache->changes;
+    cache->session.reset();
+    // Both, as clear() removes them: the second only once the first is gone.
+    for (const QString& key : {kAuthSessionKey, kActiveTenantIdKey}) {
+        const std::optional<QString> failure = co_await storage->tryRemove(key);
+        if (failure)
+            co_return false;
+    }
+    ++cache->changes;
+    cache->session.emplace(std::nullopt);
+    co_return true;
 }
 
 } // namespace
@@ -122,6 +152,16 @@ QCoro::Task<> SecureTokenStorage::clear()
 {
     return changeStored(
         m_cache, [storage = m_storage] { return removeAll(storage); }, std::nullopt);
+}
+
+QCoro::Task<StoredSessionRead> SecureTokenStorage::tryReadSession()
+{
+    return readStoredValue(m_storage, m_cache);
+}
+
+QCoro::Task<bool> SecureTokenStorage::tryClear()
+{
+    return tryRemoveAll(m_storage, m_cache);
 }
 
 } // namespace orvane

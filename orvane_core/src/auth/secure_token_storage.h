@@ -24,6 +24,8 @@ public:
     QCoro::Task<std::optional<qint64>> readActiveTenantId() override;
     QCoro::Task<> saveActiveTenantId(qint64 id) override;
     QCoro::Task<> clear() override;
+    QCoro::Task<StoredSessionRead> tryReadSession() override;
+    QCoro::Task<bool> tryClear() override;
 
     struct Cache;
 

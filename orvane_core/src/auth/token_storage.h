@@ -4,9 +4,18 @@
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <optional>
 
 namespace orvane {
+
+// A session read as a value: the session (nothing when none is stored), or the error that made
+// a stored one unreadable.
+struct StoredSessionRead
+{
+    std::optional<AuthSession> session;
+    std::exception_ptr failure;
+};
 
 // Where the session and the active business outlive the process.
 class TokenStorage
@@ -25,6 +34,12 @@ public:
     virtual QCoro::Task<> saveActiveTenantId(qint64 id) = 0;
     // Deletes everything the program keeps in secure storage.
     virtual QCoro::Task<> clear() = 0;
+
+    // As readSession() and clear(), with a failure in the result instead of thrown: the start's
+    // restore without a keyring service fails both, and has nothing to do about either.
+    virtual QCoro::Task<StoredSessionRead> tryReadSession() = 0;
+    // Whether everything was deleted.
+    virtual QCoro::Task<bool> tryClear() = 0;
 };
 
 } // namespace orvane

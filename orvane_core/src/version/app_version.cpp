@@ -1,8 +1,8 @@
 #include "version/app_version.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace orvane {
@@ -59,16 +59,27 @@ std::optional<QString> hubPlatformFor(AppPlatform platform)
 
 std::optional<InstalledBuild> InstalledBuild::tryParse(const QString& text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^([0-9]+\\.[0-9]+\\.[0-9]+)\\+([0-9]+)$"));
-    const auto match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
+    // "<major>.<minor>.<patch>+<build>", ASCII digits only. Read by hand: it is read at every
+    // start, and a regular expression there would load and compile the pattern engine for it.
+    const QString whole = text.trimmed();
+    const qsizetype plus = whole.indexOf(QLatin1Char('+'));
+    if (plus < 0)
+        return std::nullopt;
+    const QStringView version = QStringView(whole).left(plus);
+    const QStringView buildText = QStringView(whole).mid(plus + 1);
+    const auto digits = [](QStringView part) {
+        return !part.isEmpty() && std::all_of(part.begin(), part.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+    };
+    const auto parts = version.split(QLatin1Char('.'));
+    if (parts.size() != 3 || !std::all_of(parts.begin(), parts.end(), digits) || !digits(buildText))
         return std::nullopt;
     bool ok = false;
-    const int build = match.captured(2).toInt(&ok);
+    const int build = buildText.toInt(&ok);
     if (!ok)
         return std::nullopt;
-    return InstalledBuild{match.captured(1), build};
+    return InstalledBuild{version.toString(), build};
 }
 
 QString InstalledBuild::toString() const

@@ -126,6 +126,19 @@ TEST_F(AuthControllerTest, UnreadableStoredSessionIsWipedAndEndsSignedOut)
     EXPECT_EQ(server.requestCount(), 0);
 }
 
+TEST_F(AuthControllerTest, AKeyringThatRefusesTheReadAndTheClearStillEndsSignedOut)
+{
+    restorableSession();
+    secure->failNext(MemorySecureStorage::Operation::Read);
+    secure->failNext(MemorySecureStorage::Operation::Remove);
+    states.clear();
+
+    syncAwait(controller().bootstrap());
+
+    EXPECT_EQ(states, (std::vector<AuthState>{AuthRestoring{}, AuthUnauthenticated{}}));
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
 struct ResolutionCase
 {
     const char* name;

@@ -135,5 +135,60 @@ TEST_F(SecureTokenStorageTest, TheKeptSessionReadsTheKeyringOnlyWhileItIsUnknown
     EXPECT_EQ(reads(), 4);
 }
 
+// The restore's read and clear: the same outcomes as readSession() and clear(), with the
+// failures in the result, and the kept session follows them alike.
+TEST_F(SecureTokenStorageTest, TheRestoresReadAndClearTellFailuresInTheirResult)
+{
+    const auto failureIs = [](const StoredSessionRead& read, auto expected) {
+        try {
+            std::rethrow_exception(read.failure);
+        } catch (const decltype(expected)&) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    };
+
+    StoredSessionRead read = syncAwait(storage.tryReadSession());
+    EXPECT_EQ(read.session, std::nullopt);
+    EXPECT_FALSE(read.failure);
+
+    syncAwait(storage.saveSession(sampleSession()));
+    read = syncAwait(storage.tryReadSession());
+    EXPECT_EQ(read.session, sampleSession());
+    EXPECT_FALSE(read.failure);
+
+    syncAwait(secure->write(kAuthSessionKey, QStringLiteral("{not json")));
+    read = syncAwait(storage.tryReadSession());
+    EXPECT_EQ(read.session, std::nullopt);
+    ASSERT_TRUE(read.failure);
+    EXPECT_TRUE(failureIs(read, StoredSessionError("")));
+
+    // A refused read leaves the kept session unknown: the next request reads the keyring.
+    syncAwait(
+        secure->write(kAuthSessionKey, QString::fromStdString(sampleSession().toJson().dump())));
+    secure->failNext(MemorySecureStorage::Operation::Read);
+    read = syncAwait(storage.tryReadSession());
+    ASSERT_TRUE(read.failure);
+    EXPECT_TRUE(failureIs(read, SecureStorageError("")));
+    const int readsBefore = secure->reads();
+    EXPECT_EQ(syncAwait(storage.keptSession()), sampleSession());
+    EXPECT_EQ(secure->reads(), readsBefore + 1);
+
+    // A refused clear says so and leaves the keyring to say what it holds.
+    syncAwait(secure->write(kActiveTenantIdKey, QStringLiteral("4")));
+    secure->failNext(MemorySecureStorage::Operation::Remove);
+    EXPECT_FALSE(syncAwait(storage.tryClear()));
+    EXPECT_EQ(secure->size(), 2);
+    EXPECT_EQ(syncAwait(storage.keptSession()), sampleSession());
+    EXPECT_EQ(secure->reads(), readsBefore + 2);
+
+    // A clear removes both and is kept without reading.
+    EXPECT_TRUE(syncAwait(storage.tryClear()));
+    EXPECT_EQ(secure->size(), 0);
+    EXPECT_EQ(syncAwait(storage.keptSession()), std::nullopt);
+    EXPECT_EQ(secure->reads(), readsBefore + 2);
+}
+
 } // namespace
 } // namespace orvane

@@ -79,6 +79,13 @@ TEST(VersionRules, ParsesInstalledBuildTextsWhole)
         {"v1.22.3+112", std::nullopt},
         {"1.22.3+112 beta", std::nullopt},
         {"1.22.3+-1", std::nullopt},
+        {"1.22.3++1", std::nullopt},
+        {"1.22.3+1+2", std::nullopt},
+        {"1..3+1", std::nullopt},
+        {".22.3+1", std::nullopt},
+        {"1.22.3.+1", std::nullopt},
+        {"1.2 2.3+1", std::nullopt},
+        {"+1", std::nullopt},
         {QStringLiteral("۱.۲۲.۳+۱۱۲"), std::nullopt}, // ASCII digits only
         {"1.22.3+99999999999", std::nullopt},         // no build number that large
         {"", std::nullopt},

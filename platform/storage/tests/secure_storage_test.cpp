@@ -58,6 +58,32 @@ TEST_P(MemorySecureStorageFailure, FailsOnceAndChangesNothing)
     EXPECT_NO_THROW(syncAwait(run(GetParam())));
 }
 
+// The try operations tell a failure in their result and do the same as the others otherwise.
+TEST(MemorySecureStorage, TryOperationsTellFailuresInTheirResult)
+{
+    MemorySecureStorage storage;
+    syncAwait(storage.write("k", "old"));
+
+    const SecureRead read = syncAwait(storage.tryRead("k"));
+    EXPECT_EQ(read.value, "old");
+    EXPECT_EQ(read.error, std::nullopt);
+    const SecureRead absent = syncAwait(storage.tryRead("absent"));
+    EXPECT_EQ(absent.value, std::nullopt);
+    EXPECT_EQ(absent.error, std::nullopt);
+
+    storage.failNext(Operation::Read);
+    const SecureRead refused = syncAwait(storage.tryRead("k"));
+    EXPECT_EQ(refused.value, std::nullopt);
+    EXPECT_EQ(refused.error, "secure storage: read failed (test)");
+
+    storage.failNext(Operation::Remove);
+    EXPECT_EQ(syncAwait(storage.tryRemove("k")), "secure storage: remove failed (test)");
+    EXPECT_EQ(storage.peek("k"), "old");
+    EXPECT_EQ(syncAwait(storage.tryRemove("k")), std::nullopt);
+    EXPECT_EQ(storage.peek("k"), std::nullopt);
+    EXPECT_EQ(syncAwait(storage.tryRemove("k")), std::nullopt) << "removing an absent key";
+}
+
 INSTANTIATE_TEST_SUITE_P(Operations, MemorySecureStorageFailure,
                          ::testing::Values(Operation::Read, Operation::Write, Operation::Remove));
 
@@ -101,6 +127,17 @@ TEST_P(KeychainStorage, WritesReadsAndRemovesThroughTheKeyring)
     syncAwait(reader.remove(key));
     EXPECT_EQ(syncAwait(writer.read(key)), std::nullopt);
     EXPECT_NO_THROW(syncAwait(writer.remove(key))) << "removing an absent key";
+
+    // The same through the operations that return their failures.
+    syncAwait(writer.write(key, value));
+    const SecureRead read = syncAwait(reader.tryRead(key));
+    EXPECT_EQ(read.value, value);
+    EXPECT_EQ(read.error, std::nullopt);
+    EXPECT_EQ(syncAwait(reader.tryRemove(key)), std::nullopt);
+    const SecureRead absent = syncAwait(writer.tryRead(key));
+    EXPECT_EQ(absent.value, std::nullopt);
+    EXPECT_EQ(absent.error, std::nullopt);
+    EXPECT_EQ(syncAwait(writer.tryRemove(key)), std::nullopt) << "removing an absent key";
 }
 
 const char* const kValueNames[] = {"Token", "Persian", "JsonWithPersian", "Decimal"};
@@ -152,6 +189,11 @@ QString checkMemoryFallback()
     syncAwait(first.remove("k"));
     if (syncAwait(first.read("k")) != std::nullopt)
         return "remove did not remove";
+    syncAwait(first.write("k", "again"));
+    if (const SecureRead read = syncAwait(first.tryRead("k")); read.value != "again" || read.error)
+        return "tryRead does not read the value kept for the run";
+    if (syncAwait(first.tryRemove("k")) || syncAwait(first.tryRead("k")).value)
+        return "tryRemove did not remove";
     return {};
 }
 
