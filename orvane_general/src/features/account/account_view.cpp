@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -108,7 +107,7 @@ AccountView::AccountView(ProviderContainer& container, QWidget* parent)
         accountProvider,
         [this](const auto&, const AsyncValue<UserAccount>& next) { showAccount(next); });
     showAccount(m_container.read(accountProvider));
-    onPaletteChange(this, [this] { paintErrorLine(m_nameErrorLine); });
+    onPaletteChange(this, [this] { paintErrorLine(m_name.error); });
 }
 
 QWidget* AccountView::buildLoading()
@@ -150,9 +149,9 @@ QWidget* AccountView::buildAccount()
 
     // The name.
     column->addWidget(accountTitle(QStringLiteral("نام"), body));
-    m_name = addCaptionedField(column, QStringLiteral("نام و نام خانوادگی"), kNameKey, body);
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { runDetached(saveName()); });
-    m_nameErrorLine = addFieldError(column, kNameErrorKey, body);
+    m_name = addCheckedField(column, QStringLiteral("نام و نام خانوادگی"), kNameKey, kNameErrorKey,
+                             body);
+    connect(m_name.field, &QLineEdit::returnPressed, this, [this] { runDetached(saveName()); });
     m_saveName = new QPushButton(QStringLiteral("ذخیره‌ی نام"), body);
     m_saveName->setObjectName(kNameSaveKey);
     m_saveName->setCursor(Qt::PointingHandCursor);
@@ -233,7 +232,7 @@ void AccountView::showAccount(const AsyncValue<UserAccount>& account)
     m_account = *value;
     if (!m_nameFilled) {
         m_nameFilled = true;
-        m_name->setText(value->name);
+        m_name.field->setText(value->name);
     }
     m_mobile->setText(value->mobile);
     m_faces.show(m_content);
@@ -241,10 +240,7 @@ void AccountView::showAccount(const AsyncValue<UserAccount>& account)
 
 void AccountView::renderName()
 {
-    setErrorText(m_nameErrorLine, m_nameError.value_or(QString()));
-    m_name->setProperty("orvaneError", m_nameError.has_value());
-    m_name->style()->unpolish(m_name);
-    m_name->style()->polish(m_name);
+    m_name.showMarkedError(m_nameError.value_or(QString()));
     m_saveName->setEnabled(!m_saving);
 }
 
@@ -252,7 +248,7 @@ QCoro::Task<> AccountView::saveName()
 {
     if (m_saving)
         co_return;
-    const QString name = m_name->text().trimmed();
+    const QString name = m_name.field->text().trimmed();
     if (name.isEmpty()) {
         m_nameError = kNameRequiredText;
         renderName();

@@ -7,6 +7,7 @@
 #include "account/user_account.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/kit/read_faces.h"
 
 #include <QWidget>
@@ -62,8 +63,7 @@ private:
 
     ReadFaces m_faces;
     QWidget* m_content = nullptr;
-    QLineEdit* m_name = nullptr;
-    QLabel* m_nameErrorLine = nullptr;
+    CheckedField<QLineEdit> m_name;
     QPushButton* m_saveName = nullptr;
     QLabel* m_mobile = nullptr;
 };

@@ -213,11 +213,11 @@ FiscalYearEditSheet::FiscalYearEditSheet(ProviderContainer& container, FiscalYea
     m_startField->setAccessibleName(QStringLiteral("تاریخ شروع"));
     connect(m_startField, &QPushButton::clicked, this, [this] { runDetached(pickStart()); });
     column->addWidget(captioned(QStringLiteral("تاریخ شروع"), m_startField));
-    m_endField = dateField(kEndKey, this);
-    m_endField->setAccessibleName(QStringLiteral("تاریخ پایان"));
-    m_endError = errorLine(this, Qt::AlignLeading);
-    connect(m_endField, &QPushButton::clicked, this, [this] { runDetached(pickEnd()); });
-    column->addWidget(captioned(QStringLiteral("تاریخ پایان"), m_endField, m_endError));
+    m_endField.field = dateField(kEndKey, this);
+    m_endField.field->setAccessibleName(QStringLiteral("تاریخ پایان"));
+    m_endField.error = errorLine(this, Qt::AlignLeading);
+    connect(m_endField.field, &QPushButton::clicked, this, [this] { runDetached(pickEnd()); });
+    column->addWidget(captioned(QStringLiteral("تاریخ پایان"), m_endField.field, m_endField.error));
 
     m_errorSlot = bareColumn(nullptr);
     column->addLayout(m_errorSlot);
@@ -274,10 +274,10 @@ QCoro::Task<> FiscalYearEditSheet::pickEnd()
 void FiscalYearEditSheet::render()
 {
     showDate(m_startField, m_start);
-    showDate(m_endField, m_end);
+    showDate(m_endField.field, m_end);
     m_startField->setEnabled(!m_busy);
-    m_endField->setEnabled(!m_busy);
-    setErrorText(m_endError, rangeValid() ? QString() : kEndBeforeStartText);
+    m_endField.field->setEnabled(!m_busy);
+    m_endField.showError(rangeValid() ? QString() : kEndBeforeStartText);
     showRefusal(QStringLiteral("بازه سال مالی تغییر نکرد:"), kErrorKey);
     showBusy(rangeValid());
 }

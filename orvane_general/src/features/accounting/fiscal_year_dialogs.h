@@ -7,6 +7,7 @@
 #include "accounting/fiscal_year_exception.h"
 #include "accounting/models/fiscal_year.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/form_controls.h"
 
 #include <QDate>
 #include <QFrame>
@@ -82,8 +83,7 @@ private:
     QDate m_start;
     QDate m_end;
     QPushButton* m_startField = nullptr;
-    QPushButton* m_endField = nullptr;
-    QLabel* m_endError = nullptr;
+    CheckedField<QPushButton> m_endField;
 };
 
 class FiscalYearCloseDialog : public FiscalYearRequest

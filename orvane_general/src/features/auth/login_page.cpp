@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -101,18 +100,19 @@ QWidget* LoginPage::buildPasswordForm()
     auto* form = new QWidget;
     QVBoxLayout* layout = bareColumn(form, 8);
 
-    m_mobile = addMobileField(layout, QStringLiteral("شماره موبایل"), kMobileKey, form);
-    m_mobileError = addFieldError(layout, kMobileErrorKey, form);
-    m_password = addCaptionedField(layout, QStringLiteral("رمز عبور"), kPasswordKey, form,
-                                   FieldDirection::leftToRight);
-    makePasswordField(m_password);
-    m_passwordError = addFieldError(layout, kPasswordErrorKey, form);
+    m_mobile.field = addMobileField(layout, QStringLiteral("شماره موبایل"), kMobileKey, form);
+    m_mobile.error = addFieldError(layout, kMobileErrorKey, form);
+    m_password.field = addCaptionedField(layout, QStringLiteral("رمز عبور"), kPasswordKey, form,
+                                         FieldDirection::leftToRight);
+    makePasswordField(m_password.field);
+    m_password.error = addFieldError(layout, kPasswordErrorKey, form);
 
     // Each field checks itself from the user's first change on.
-    connect(m_mobile, &QLineEdit::textEdited, this, &LoginPage::validateMobile);
-    connect(m_password, &QLineEdit::textEdited, this, &LoginPage::validatePassword);
-    connect(m_mobile, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
-    connect(m_password, &QLineEdit::returnPressed, this, &LoginPage::submit);
+    connect(m_mobile.field, &QLineEdit::textEdited, this, &LoginPage::validateMobile);
+    connect(m_password.field, &QLineEdit::textEdited, this, &LoginPage::validatePassword);
+    connect(m_mobile.field, &QLineEdit::returnPressed, m_password.field,
+            qOverload<>(&QWidget::setFocus));
+    connect(m_password.field, &QLineEdit::returnPressed, this, &LoginPage::submit);
 
     layout->addSpacing(8);
     m_actions = new BusyRow(form);
@@ -129,33 +129,22 @@ QWidget* LoginPage::buildPasswordForm()
 bool LoginPage::validateMobile()
 {
     // Taken as typed: no digit conversion and no trimming.
-    const QString mobile = m_mobile->text();
+    const QString mobile = m_mobile.field->text();
     QString error;
     if (mobile.isEmpty())
         error = QStringLiteral("شماره موبایل را وارد کنید");
     else if (!matchesMobileFormat(mobile))
         error = QStringLiteral("فرمت شماره موبایل صحیح نیست");
-    showFieldError(m_mobile, m_mobileError, error);
+    m_mobile.showMarkedError(error);
     return error.isEmpty();
 }
 
 bool LoginPage::validatePassword()
 {
     const QString error =
-        m_password->text().isEmpty() ? QStringLiteral("رمز عبور را وارد کنید") : QString();
-    showFieldError(m_password, m_passwordError, error);
+        m_password.field->text().isEmpty() ? QStringLiteral("رمز عبور را وارد کنید") : QString();
+    m_password.showMarkedError(error);
     return error.isEmpty();
-}
-
-void LoginPage::showFieldError(QLineEdit* field, QLabel* line, const QString& error)
-{
-    setErrorText(line, error);
-    const bool marked = !error.isEmpty();
-    if (field->property("orvaneError").toBool() != marked) {
-        field->setProperty("orvaneError", marked);
-        field->style()->unpolish(field);
-        field->style()->polish(field);
-    }
 }
 
 void LoginPage::submit()
@@ -167,7 +156,7 @@ void LoginPage::submit()
     if (!mobileValid || !passwordValid)
         return;
     runDetached(m_container.read(authControllerProvider.notifier())
-                    .login(m_mobile->text(), m_password->text()));
+                    .login(m_mobile.field->text(), m_password.field->text()));
 }
 
 void LoginPage::toggleMode()
@@ -177,7 +166,7 @@ void LoginPage::toggleMode()
         delete m_otpForm;
         m_passwordForm->show();
         m_toggle->setText(kPasswordModeToggleText);
-        m_mobile->setFocus(Qt::OtherFocusReason);
+        m_mobile.field->setFocus(Qt::OtherFocusReason);
         return;
     }
     m_passwordForm->hide();
@@ -236,7 +225,7 @@ void LoginPage::applyTheme()
         lockup.setDevicePixelRatio(ratio);
     }
     m_brand->setPixmap(lockup);
-    for (QLabel* line : {m_mobileError, m_passwordError, m_errorLine})
+    for (QLabel* line : {m_mobile.error, m_password.error, m_errorLine})
         paintErrorLine(line);
 }
 

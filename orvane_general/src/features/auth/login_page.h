@@ -7,6 +7,7 @@
 #include "auth/auth_state.h"
 #include "features/auth/otp_login_form.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/form_controls.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -57,7 +58,6 @@ private:
     void submit();
     bool validateMobile();
     bool validatePassword();
-    void showFieldError(QLineEdit* field, QLabel* line, const QString& error);
     void render();
     void applyTheme();
 
@@ -70,10 +70,8 @@ private:
     QLabel* m_brand = nullptr;
     QVBoxLayout* m_cardLayout = nullptr;
     QWidget* m_passwordForm = nullptr;
-    QLineEdit* m_mobile = nullptr;
-    QLabel* m_mobileError = nullptr;
-    QLineEdit* m_password = nullptr;
-    QLabel* m_passwordError = nullptr;
+    CheckedField<QLineEdit> m_mobile;
+    CheckedField<QLineEdit> m_password;
     BusyRow* m_actions = nullptr;
     QLabel* m_errorLine = nullptr;
     QPointer<OtpLoginForm> m_otpForm;

@@ -38,24 +38,23 @@ ProductCategoryDialog::ProductCategoryDialog(ProviderContainer& container, Openi
                      6);
     column->addSpacing(10);
 
-    m_name =
-        addCaptionedField(column, QStringLiteral("نام دسته‌بندی"), kNameKey, this);
-    m_name->setText(m_editing ? m_editing->name : QString());
-    m_nameError = addFieldError(column, kNameErrorKey, this);
-    m_nameError->setMaximumHeight(m_nameError->fontMetrics().lineSpacing() * 3 + 2);
+    m_name = addCheckedField(column, QStringLiteral("نام دسته‌بندی"), kNameKey,
+                             kNameErrorKey, this);
+    m_name.field->setText(m_editing ? m_editing->name : QString());
+    m_name.error->setMaximumHeight(m_name.error->fontMetrics().lineSpacing() * 3 + 2);
     column->addSpacing(16);
 
     const QString parentLabel = QStringLiteral("دسته‌بندی والد");
     column->addWidget(fieldCaption(parentLabel, this));
-    m_parent = new QComboBox(this);
-    m_parent->setObjectName(kParentKey);
-    m_parent->setAccessibleName(parentLabel);
-    m_parent->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_parent->setMinimumContentsLength(10);
-    column->addWidget(m_parent);
-    m_parentError = addFieldError(column, kParentErrorKey, this);
-    connect(m_parent, &QComboBox::activated, this, [this](int index) {
-        const QVariant id = m_parent->itemData(index);
+    m_parent.field = new QComboBox(this);
+    m_parent.field->setObjectName(kParentKey);
+    m_parent.field->setAccessibleName(parentLabel);
+    m_parent.field->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_parent.field->setMinimumContentsLength(10);
+    column->addWidget(m_parent.field);
+    m_parent.error = addFieldError(column, kParentErrorKey, this);
+    connect(m_parent.field, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = m_parent.field->itemData(index);
         m_parentId = id.isValid() ? std::optional(id.toLongLong()) : std::nullopt;
     });
 
@@ -65,8 +64,8 @@ ProductCategoryDialog::ProductCategoryDialog(ProviderContainer& container, Openi
         [this] { m_closer.dismiss(); }, [this] { submit(); }));
     m_confirm->setMinimumWidth(96);
 
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { submit(); });
-    connect(m_name, &QLineEdit::textEdited, this, [this] { setErrorText(m_nameError, QString()); });
+    connect(m_name.field, &QLineEdit::returnPressed, this, [this] { submit(); });
+    connect(m_name.field, &QLineEdit::textEdited, this, [this] { m_name.showError(QString()); });
 
     // The choices follow a reload of the list.
     m_categories = m_container.listen(
@@ -80,20 +79,20 @@ void ProductCategoryDialog::refreshParents()
 {
     const ProductCategoryTree tree =
         m_container.read(productCategoryControllerProvider.notifier()).tree();
-    const QSignalBlocker quiet(m_parent);
-    m_parent->clear();
-    m_parent->addItem(kNoParent);
+    const QSignalBlocker quiet(m_parent.field);
+    m_parent.field->clear();
+    m_parent.field->addItem(kNoParent);
     int current = 0;
     for (const ProductCategoryNode& node :
          allowedCategoryParents(tree, m_editing ? std::optional(m_editing->id) : std::nullopt)) {
         const QString path = tree.pathLabel(node.category.id);
-        m_parent->addItem(fontMetrics().elidedText(path, Qt::ElideRight, kWidth - 144),
-                          node.category.id);
-        m_parent->setItemData(m_parent->count() - 1, path, Qt::ToolTipRole);
+        m_parent.field->addItem(fontMetrics().elidedText(path, Qt::ElideRight, kWidth - 144),
+                                node.category.id);
+        m_parent.field->setItemData(m_parent.field->count() - 1, path, Qt::ToolTipRole);
         if (m_parentId == node.category.id)
-            current = m_parent->count() - 1;
+            current = m_parent.field->count() - 1;
     }
-    m_parent->setCurrentIndex(current);
+    m_parent.field->setCurrentIndex(current);
     // A parent that left the choices is no longer what the dialog would send.
     if (current == 0)
         m_parentId.reset();
@@ -102,8 +101,8 @@ void ProductCategoryDialog::refreshParents()
 void ProductCategoryDialog::render()
 {
     showBusy();
-    m_name->setEnabled(!m_busy);
-    m_parent->setEnabled(!m_busy);
+    m_name.field->setEnabled(!m_busy);
+    m_parent.field->setEnabled(!m_busy);
 }
 
 void ProductCategoryDialog::submit()
@@ -111,14 +110,14 @@ void ProductCategoryDialog::submit()
     if (m_busy)
         return;
     const std::optional<CategorySubmit> sent =
-        categorySubmit(m_name->text(), m_editing, m_parentId);
+        categorySubmit(m_name.field->text(), m_editing, m_parentId);
     if (!sent) {
-        setErrorText(m_nameError, kCategoryNameMissing);
+        m_name.showError(kCategoryNameMissing);
         return;
     }
     m_busy = true;
-    setErrorText(m_nameError, QString());
-    setErrorText(m_parentError, QString());
+    m_name.showError(QString());
+    m_parent.showError(QString());
     render();
     runDetached(save(sent->name, sent->parentId, sent->clearParent));
 }
@@ -145,18 +144,18 @@ QCoro::Task<> ProductCategoryDialog::save(QString name, std::optional<qint64> pa
         QStringList nameLines;
         for (const auto& [field, message] : refused.fieldErrors()) {
             if (field == QLatin1String("parent_id"))
-                setErrorText(m_parentError, message);
+                m_parent.showError(message);
             else
                 nameLines << message;
         }
         if (nameLines.isEmpty() && refused.fieldErrors().empty())
             nameLines << refused.message();
-        setErrorText(m_nameError, nameLines.join(u'\n'));
+        m_name.showError(nameLines.join(u'\n'));
         render();
     } catch (...) {
         // Nobody awaits this task: any other failure still ends here, as a message.
         m_busy = false;
-        setErrorText(m_nameError, genericFallbackText());
+        m_name.showError(genericFallbackText());
         render();
     }
 }

@@ -5,6 +5,7 @@
 
 #include "catalog/models/product_category.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/form_controls.h"
 
 class QComboBox;
 class QLineEdit;
@@ -48,10 +49,8 @@ private:
     std::optional<qint64> m_parentId;
     Subscription m_categories;
 
-    QLineEdit* m_name = nullptr;
-    QLabel* m_nameError = nullptr;
-    QComboBox* m_parent = nullptr;
-    QLabel* m_parentError = nullptr;
+    CheckedField<QLineEdit> m_name;
+    CheckedField<QComboBox> m_parent;
 };
 
 } // namespace orvane

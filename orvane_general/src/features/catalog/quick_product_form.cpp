@@ -87,9 +87,9 @@ QuickProductForm::QuickProductForm(ProviderContainer& container, QString initial
     m_similar->setObjectName(kSimilarKey);
     m_pages->addWidget(m_similar);
 
-    m_name->setText(initialName.trimmed());
-    m_name->selectAll();
-    m_name->setFocus();
+    m_name.field->setText(initialName.trimmed());
+    m_name.field->selectAll();
+    m_name.field->setFocus();
 
     m_categories = m_container.listen(
         productCategoryControllerProvider,
@@ -111,9 +111,9 @@ QWidget* QuickProductForm::buildForm()
     title->setFont(theme.font(TextRole::titleLarge));
     column->addWidget(title);
 
-    m_name = textField(kNameKey, form);
-    m_nameError = fieldError(errorKey(kNameKey), form);
-    column->addWidget(labelled(QStringLiteral("نام کالا"), m_name, m_nameError, form));
+    m_name.field = textField(kNameKey, form);
+    m_name.error = fieldError(errorKey(kNameKey), form);
+    column->addWidget(labelled(QStringLiteral("نام کالا"), m_name.field, m_name.error, form));
 
     m_category = new QPushButton(form);
     m_category->setObjectName(kCategoryKey);
@@ -123,15 +123,15 @@ QWidget* QuickProductForm::buildForm()
 
     m_unit = textField(kUnitKey, form);
     m_unit->setText(kQuickProductDefaultUnit);
-    m_price = leftToRightField(kPriceKey, form);
-    installInputFilters(m_price, {thousandsSeparatorInputFormatter});
-    m_priceError = fieldError(errorKey(kPriceKey), form);
+    m_price.field = leftToRightField(kPriceKey, form);
+    installInputFilters(m_price.field, {thousandsSeparatorInputFormatter});
+    m_price.error = fieldError(errorKey(kPriceKey), form);
     auto* row = new ResponsiveFieldRow({}, 500, form);
     row->addWidget(labelled(QStringLiteral("واحد"), m_unit, nullptr, row));
     row->addWidget(labelled(QStringLiteral("قیمت فروش"),
-                            fieldWithSuffix(m_price, currencyUnitLabel(m_money.unit())),
-                            m_priceError, row));
-    m_price->setAccessibleName(QStringLiteral("قیمت فروش"));
+                            fieldWithSuffix(m_price.field, currencyUnitLabel(m_money.unit())),
+                            m_price.error, row));
+    m_price.field->setAccessibleName(QStringLiteral("قیمت فروش"));
     column->addWidget(row);
 
     m_more = new QToolButton(form);
@@ -144,10 +144,11 @@ QWidget* QuickProductForm::buildForm()
 
     m_moreBody = new QWidget(form);
     auto* more = bareColumn(m_moreBody, 12);
-    m_purchase = leftToRightField(kPurchaseKey, m_moreBody);
-    installInputFilters(m_purchase, {thousandsSeparatorInputFormatter});
-    m_purchaseError = fieldError(errorKey(kPurchaseKey), m_moreBody);
-    more->addWidget(labelled(QStringLiteral("قیمت خرید"), m_purchase, m_purchaseError, m_moreBody));
+    m_purchase.field = leftToRightField(kPurchaseKey, m_moreBody);
+    installInputFilters(m_purchase.field, {thousandsSeparatorInputFormatter});
+    m_purchase.error = fieldError(errorKey(kPurchaseKey), m_moreBody);
+    more->addWidget(
+        labelled(QStringLiteral("قیمت خرید"), m_purchase.field, m_purchase.error, m_moreBody));
     m_code = leftToRightField(kCodeKey, m_moreBody);
     more->addWidget(labelled(QStringLiteral("کد کالا"), m_code, nullptr, m_moreBody));
 
@@ -183,10 +184,10 @@ QWidget* QuickProductForm::buildForm()
         m_choices.trackStock = on;
         refreshType();
     });
-    m_minStock = leftToRightField(kMinStockKey, m_moreBody);
-    m_minStockError = fieldError(errorKey(kMinStockKey), m_moreBody);
+    m_minStock.field = leftToRightField(kMinStockKey, m_moreBody);
+    m_minStock.error = fieldError(errorKey(kMinStockKey), m_moreBody);
     m_minStockBox =
-        labelled(QStringLiteral("حداقل موجودی"), m_minStock, m_minStockError, m_moreBody);
+        labelled(QStringLiteral("حداقل موجودی"), m_minStock.field, m_minStock.error, m_moreBody);
     more->addWidget(m_minStockBox);
 
     m_taxExempt = new QCheckBox(QStringLiteral("معاف از مالیات"), m_moreBody);
@@ -226,29 +227,25 @@ QWidget* QuickProductForm::buildForm()
 
     connect(m_saveAdd, &QPushButton::clicked, this, [this] { requestSave(true); });
     connect(m_saveOnly, &QPushButton::clicked, this, [this] { requestSave(false); });
-    connect(m_price, &QLineEdit::returnPressed, this, [this] { requestSave(true); });
-    connect(m_name, &QLineEdit::returnPressed, m_unit, qOverload<>(&QWidget::setFocus));
+    connect(m_price.field, &QLineEdit::returnPressed, this, [this] { requestSave(true); });
+    connect(m_name.field, &QLineEdit::returnPressed, m_unit, qOverload<>(&QWidget::setFocus));
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.dismiss(); });
     return form;
 }
 
 QuickProductTexts QuickProductForm::texts() const
 {
-    return {m_name->text(),
-            m_unit->text(),
-            m_price->text(),
-            m_purchase->text(),
-            m_code->text(),
-            m_minStock->text(),
+    return {m_name.field->text(),        m_unit->text(), m_price.field->text(),
+            m_purchase.field->text(),    m_code->text(), m_minStock.field->text(),
             m_description->toPlainText()};
 }
 
 void QuickProductForm::showErrors(const QuickProductErrors& errors)
 {
-    setErrorText(m_nameError, errors.name.value_or(QString()));
-    setErrorText(m_priceError, errors.salePrice.value_or(QString()));
-    setErrorText(m_purchaseError, errors.purchasePrice.value_or(QString()));
-    setErrorText(m_minStockError, errors.minStock.value_or(QString()));
+    m_name.showError(errors.name.value_or(QString()));
+    m_price.showError(errors.salePrice.value_or(QString()));
+    m_purchase.showError(errors.purchasePrice.value_or(QString()));
+    m_minStock.showError(errors.minStock.value_or(QString()));
     // A message inside the closed section would go unseen.
     if ((errors.purchasePrice || errors.minStock) && !m_more->isChecked())
         m_more->setChecked(true);
@@ -315,7 +312,7 @@ QCoro::Task<> QuickProductForm::findSimilarThenSave()
 {
     // A search that fails finds nothing: the product is then created directly.
     std::vector<Product> similar =
-        co_await guarded(this, findSimilarProducts(m_container, m_name->text()));
+        co_await guarded(this, findSimilarProducts(m_container, m_name.field->text()));
     if (!similar.empty()) {
         m_saving = false;
         showSimilar(std::move(similar));
@@ -385,7 +382,7 @@ void QuickProductForm::showSimilar(std::vector<Product> similar)
 void QuickProductForm::showForm()
 {
     m_pages->setCurrentIndex(0);
-    m_name->setFocus();
+    m_name.field->setFocus();
 }
 
 QCoro::Task<> QuickProductForm::create()

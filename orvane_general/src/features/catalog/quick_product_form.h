@@ -7,6 +7,7 @@
 #include "catalog/quick_product_form.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/form_controls.h"
 
 #include "widgets/kit/record_key.h"
 
@@ -98,26 +99,22 @@ private:
     Subscription m_categories;
 
     QStackedWidget* m_pages = nullptr;
-    QLineEdit* m_name = nullptr;
+    CheckedField<QLineEdit> m_name;
     QPushButton* m_category = nullptr;
     QLineEdit* m_unit = nullptr;
-    QLineEdit* m_price = nullptr;
+    CheckedField<QLineEdit> m_price;
     QToolButton* m_more = nullptr;
     QWidget* m_moreBody = nullptr;
-    QLineEdit* m_purchase = nullptr;
+    CheckedField<QLineEdit> m_purchase;
     QLineEdit* m_code = nullptr;
     BarcodeListField* m_barcodes = nullptr;
     QRadioButton* m_goods = nullptr;
     QRadioButton* m_service = nullptr;
     QCheckBox* m_trackStock = nullptr;
     QWidget* m_minStockBox = nullptr;
-    QLineEdit* m_minStock = nullptr;
+    CheckedField<QLineEdit> m_minStock;
     QCheckBox* m_taxExempt = nullptr;
     ProductDescriptionField* m_description = nullptr;
-    QLabel* m_nameError = nullptr;
-    QLabel* m_priceError = nullptr;
-    QLabel* m_purchaseError = nullptr;
-    QLabel* m_minStockError = nullptr;
     QLabel* m_error = nullptr;
     QPushButton* m_saveAdd = nullptr;
     ProgressSpinner* m_saveSpinner = nullptr;

@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -43,13 +42,13 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
 
     const QString quantityLabel = QStringLiteral("موجودی جدید");
     column->addWidget(fieldCaption(quantityLabel, this));
-    m_quantity = productNumberField(kQuantityKey, this);
-    m_quantity->setAccessibleName(quantityLabel);
-    m_quantity->setText(m_form.initialQuantityText());
-    installInputFilters(m_quantity, {quantityInputFormatter});
-    column->addWidget(fieldWithSuffix(m_quantity, p.unit, this));
-    m_quantityError = errorLine(this, Qt::AlignLeading);
-    column->addWidget(m_quantityError);
+    m_quantity.field = productNumberField(kQuantityKey, this);
+    m_quantity.field->setAccessibleName(quantityLabel);
+    m_quantity.field->setText(m_form.initialQuantityText());
+    installInputFilters(m_quantity.field, {quantityInputFormatter});
+    column->addWidget(fieldWithSuffix(m_quantity.field, p.unit, this));
+    m_quantity.error = errorLine(this, Qt::AlignLeading);
+    column->addWidget(m_quantity.error);
 
     m_costSection = new QWidget(this);
     auto* cost = new QVBoxLayout(m_costSection);
@@ -77,13 +76,13 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
 
     column->addSpacing(4);
     column->addWidget(fieldCaption(m_form.noteLabel(), this));
-    m_note = new QLineEdit(this);
-    m_note->setObjectName(kNoteKey);
-    m_note->setAccessibleName(m_form.noteLabel());
-    m_note->setMaxLength(kNoteMaxLength);
-    column->addWidget(m_note);
-    m_noteError = errorLine(this, Qt::AlignLeading);
-    column->addWidget(m_noteError);
+    m_note.field = new QLineEdit(this);
+    m_note.field->setObjectName(kNoteKey);
+    m_note.field->setAccessibleName(m_form.noteLabel());
+    m_note.field->setMaxLength(kNoteMaxLength);
+    column->addWidget(m_note.field);
+    m_note.error = errorLine(this, Qt::AlignLeading);
+    column->addWidget(m_note.error);
 
     addErrorLine(column, kErrorKey);
 
@@ -92,18 +91,18 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
         kCancelKey, QStringLiteral("ثبت تعدیل"), kSubmitKey, [this] { m_closer.dismiss(); },
         [this] { submit(); }));
 
-    for (QLineEdit* field : {m_quantity, m_cost, m_note})
+    for (QLineEdit* field : {m_quantity.field, m_cost, m_note.field})
         connect(field, &QLineEdit::returnPressed, this, [this] { submit(); });
     // The cost field comes and goes as the typed quantity rises above the stock or falls back.
-    connect(m_quantity, &QLineEdit::textChanged, this, [this] { render(); });
+    connect(m_quantity.field, &QLineEdit::textChanged, this, [this] { render(); });
     render();
 }
 
 void StockAdjustDialog::render()
 {
-    m_costSection->setVisible(m_form.increasing(m_quantity->text()));
+    m_costSection->setVisible(m_form.increasing(m_quantity.field->text()));
     showBusy();
-    for (QLineEdit* field : {m_quantity, m_cost, m_note})
+    for (QLineEdit* field : {m_quantity.field, m_cost, m_note.field})
         field->setReadOnly(m_busy);
 }
 
@@ -111,19 +110,14 @@ void StockAdjustDialog::submit()
 {
     if (m_busy)
         return;
-    const StockAdjustErrors errors = m_form.validate(m_quantity->text(), m_note->text());
-    setErrorText(m_quantityError, errors.quantity.value_or(QString()));
-    setErrorText(m_noteError, errors.note.value_or(QString()));
-    m_quantity->setProperty("orvaneError", errors.quantity.has_value());
-    m_note->setProperty("orvaneError", errors.note.has_value());
-    for (QLineEdit* field : {m_quantity, m_note}) {
-        field->style()->unpolish(field);
-        field->style()->polish(field);
-    }
+    const StockAdjustErrors errors =
+        m_form.validate(m_quantity.field->text(), m_note.field->text());
+    m_quantity.showMarkedError(errors.quantity.value_or(QString()));
+    m_note.showMarkedError(errors.note.value_or(QString()));
     if (!errors.ok())
         return;
     const StockAdjustRequest request =
-        m_form.request(m_quantity->text(), m_cost->text(), m_note->text());
+        m_form.request(m_quantity.field->text(), m_cost->text(), m_note.field->text());
     send<CatalogException>(
         [this, request] {
             return m_container.read(productListControllerProvider.notifier())

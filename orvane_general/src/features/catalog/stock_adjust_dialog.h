@@ -5,6 +5,7 @@
 
 #include "catalog/stock_adjust_form.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/form_controls.h"
 
 class QLineEdit;
 
@@ -33,12 +34,10 @@ private:
     void submit();
 
     StockAdjustForm m_form;
-    QLineEdit* m_quantity = nullptr;
-    QLabel* m_quantityError = nullptr;
+    CheckedField<QLineEdit> m_quantity;
     QWidget* m_costSection = nullptr;
     QLineEdit* m_cost = nullptr;
-    QLineEdit* m_note = nullptr;
-    QLabel* m_noteError = nullptr;
+    CheckedField<QLineEdit> m_note;
 };
 
 } // namespace orvane

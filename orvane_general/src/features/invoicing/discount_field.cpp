@@ -6,6 +6,7 @@
 #include "formatting/quantity_format.h"
 #include "formatting/thousands_separator_input_formatter.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -196,11 +196,7 @@ void DiscountField::render()
     const QString helper = !hasError && m_config.helperText ? *m_config.helperText : QString();
     m_helper->setText(helper);
     m_helper->setVisible(!helper.isEmpty());
-    if (m_field->property("orvaneError").toBool() != hasError) {
-        m_field->setProperty("orvaneError", hasError);
-        m_field->style()->unpolish(m_field);
-        m_field->style()->polish(m_field);
-    }
+    markFieldError(m_field, hasError);
 
     m_amountSegment->setChecked(m_config.type == DiscountType::amount);
     m_percentSegment->setChecked(m_config.type == DiscountType::percent);

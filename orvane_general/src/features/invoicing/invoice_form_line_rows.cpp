@@ -11,6 +11,7 @@
 #include "widgets/form_parts.h"
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/column_box.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/material_icons.h"
 #include "widgets/signal_colors.h"
 #include "widgets/text_input_filter.h"
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -164,7 +164,7 @@ void InvoiceLineRow::setGrid(bool grid)
     // line of the grid's widths and gaps.
     auto* flow = static_cast<FlowLayout*>(m_fields->layout());
     QWidget* const cells[] = {m_chipSlot, m_fields, m_total, m_actions};
-    const int fieldHeight = m_quantity->sizeHint().height();
+    const int fieldHeight = m_quantity.field->sizeHint().height();
     if (grid) {
         m_cardHeader->removeWidget(m_chipSlot);
         m_cardHeader->removeWidget(m_actions);
@@ -278,19 +278,19 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
     m_fields = fields;
     auto* flow = new FlowLayout(fields, kFieldSpacing, kFieldSpacing);
     flow->setContentsMargins(0, 0, 0, 0);
-    m_quantity = lineNumberField({}, kQuantityLabel, nullptr);
-    installInputFilters(m_quantity, {latinDigitsInputFormatter});
+    m_quantity.field = lineNumberField({}, kQuantityLabel, nullptr);
+    installInputFilters(m_quantity.field, {latinDigitsInputFormatter});
     QVBoxLayout* quantityColumn = nullptr;
-    m_quantityBox = lineFieldBox(kQuantityLabel, m_quantity, {}, kQuantityWidth, &m_quantityUnit,
-                                 &quantityColumn, fields);
+    m_quantityBox = lineFieldBox(kQuantityLabel, m_quantity.field, {}, kQuantityWidth,
+                                 &m_quantityUnit, &quantityColumn, fields);
     m_quantityCaption = qobject_cast<QLabel*>(quantityColumn->itemAt(0)->widget());
-    m_quantityError = errorLine(m_quantityBox, Qt::AlignLeading);
-    quantityColumn->addWidget(m_quantityError);
+    m_quantity.error = errorLine(m_quantityBox, Qt::AlignLeading);
+    quantityColumn->addWidget(m_quantity.error);
     m_quantityHelper = lineSmallLabel(m_quantityBox, 2);
     m_quantityHelper->hide();
     quantityColumn->addWidget(m_quantityHelper);
-    connect(m_quantity, &QLineEdit::textEdited, this, &InvoiceLineRow::quantityEdited);
-    m_quantity->installEventFilter(this);
+    connect(m_quantity.field, &QLineEdit::textEdited, this, &InvoiceLineRow::quantityEdited);
+    m_quantity.field->installEventFilter(this);
     flow->addWidget(m_quantityBox);
 
     m_unitPrice = lineNumberField({}, kUnitPriceLabel, nullptr);
@@ -332,7 +332,7 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
 void InvoiceLineRow::rename(int index)
 {
     setObjectName(key(index));
-    m_quantity->setObjectName(partKey(index, "quantity-field"));
+    m_quantity.field->setObjectName(partKey(index, "quantity-field"));
     m_unitPrice->setObjectName(partKey(index, "unit-price-field"));
     m_total->setObjectName(partKey(index, "total"));
     m_noteToggle->setObjectName(partKey(index, "note-toggle"));
@@ -391,9 +391,9 @@ void InvoiceLineRow::show(int index, const InvoiceFormLine& line, const InvoiceL
 
 void InvoiceLineRow::refreshTexts(const InvoiceFormLine& line, bool fresh)
 {
-    if (fresh || invoiceQuantityOf(m_quantity->text()) != line.quantity) {
-        m_quantity->setText(invoiceQuantityText(line.quantity));
-        m_quantity->deselect();
+    if (fresh || invoiceQuantityOf(m_quantity.field->text()) != line.quantity) {
+        m_quantity.field->setText(invoiceQuantityText(line.quantity));
+        m_quantity.field->deselect();
     }
     if (fresh || (m_money.parseInput(m_unitPrice->text()).value_or(0) != line.unitPrice &&
                   m_unitPrice->text() != m_money.inputText(line.unitPrice)))
@@ -416,12 +416,7 @@ void InvoiceLineRow::refreshFigures(const InvoiceFormLine& line, const InvoiceLi
         error = kInvalidText;
     else if (view.overReturnable)
         error = kOverReturnableText;
-    setErrorText(m_quantityError, error.value_or(QString()));
-    if (m_quantity->property("orvaneError").toBool() != error.has_value()) {
-        m_quantity->setProperty("orvaneError", error.has_value());
-        m_quantity->style()->unpolish(m_quantity);
-        m_quantity->style()->polish(m_quantity);
-    }
+    m_quantity.showMarkedError(error.value_or(QString()));
 
     std::optional<QString> helper;
     if (line.maxQuantity)
@@ -612,7 +607,7 @@ void InvoiceLineRow::resizeEvent(QResizeEvent* event)
 
 std::vector<QWidget*> InvoiceLineRow::focusChain() const
 {
-    std::vector<QWidget*> chain{m_quantity, m_unitPrice, m_discount->textField(),
+    std::vector<QWidget*> chain{m_quantity.field, m_unitPrice, m_discount->textField(),
                                 m_discount->segment(DiscountType::amount),
                                 m_discount->segment(DiscountType::percent)};
     if (m_newSalePriceBox && !m_newSalePriceBox->isHidden())
@@ -636,14 +631,14 @@ void InvoiceLineRow::quantityLeft()
         return;
     if (lines[static_cast<std::size_t>(m_index)].quantity > 0)
         return;
-    m_quantity->setText(invoiceQuantityText(1));
-    m_quantity->deselect();
+    m_quantity.field->setText(invoiceQuantityText(1));
+    m_quantity.field->deselect();
     m_form.updateLine(m_index, {.quantity = 1.0});
 }
 
 bool InvoiceLineRow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_quantity && event->type() == QEvent::FocusOut)
+    if (watched == m_quantity.field && event->type() == QEvent::FocusOut)
         quantityLeft();
     return QFrame::eventFilter(watched, event);
 }

@@ -13,6 +13,7 @@
 #include "invoicing/invoice_form_state.h"
 #include "invoicing/invoice_totals.h"
 #include "invoicing/models/invoice_enums.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/row_columns.h"
 
 #include <QFrame>
@@ -96,7 +97,7 @@ public:
     bool isGrid() const { return m_grid; }
 
     int index() const { return m_index; }
-    QLineEdit* quantityField() const { return m_quantity; }
+    QLineEdit* quantityField() const { return m_quantity.field; }
     QLineEdit* unitPriceField() const { return m_unitPrice; }
     DiscountField* discountField() const { return m_discount; }
     // Null until the field is first shown.
@@ -150,9 +151,8 @@ private:
     QToolButton* m_remove = nullptr;
     QWidget* m_fields = nullptr;
     QWidget* m_quantityBox = nullptr;
-    QLineEdit* m_quantity = nullptr;
+    CheckedField<QLineEdit> m_quantity;
     QLabel* m_quantityUnit = nullptr;
-    QLabel* m_quantityError = nullptr;
     QLabel* m_quantityHelper = nullptr;
     QWidget* m_unitPriceBox = nullptr;
     QLineEdit* m_unitPrice = nullptr;

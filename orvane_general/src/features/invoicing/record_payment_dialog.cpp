@@ -70,7 +70,7 @@ RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, Invoice i
     m_amount->setText(m_form.initialAmountText());
     fields->addLayout(amount.row);
 
-    m_account = new TreasuryAccountPickerField(
+    m_account.field = new TreasuryAccountPickerField(
         paysOut ? kPayAccountLabel : kReceiveAccountLabel,
         [this](const TreasuryAccount& account) {
             m_chosenId = account.id;
@@ -78,14 +78,14 @@ RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, Invoice i
         },
         paysOut ? kPayPickerTitle : kReceivePickerTitle,
         [](const TreasuryAccount& account) { return accountOptionKey(account.id); }, content);
-    m_account->setObjectName(kAccountKey);
-    m_account->hide();
+    m_account.field->setObjectName(kAccountKey);
+    m_account.field->hide();
     fields->addSpacing(4);
-    fields->addWidget(m_account);
+    fields->addWidget(m_account.field);
 
-    m_noAccount = errorLine(content, Qt::AlignLeading);
-    m_noAccount->setObjectName(kNoAccountKey);
-    fields->addWidget(m_noAccount);
+    m_account.error = errorLine(content, Qt::AlignLeading);
+    m_account.error->setObjectName(kNoAccountKey);
+    fields->addWidget(m_account.error);
 
     m_dateButton = new QPushButton(content);
     m_dateButton->setObjectName(kDateKey);
@@ -118,7 +118,7 @@ RecordPaymentDialog::~RecordPaymentDialog() = default;
 void RecordPaymentDialog::setAccounts(const TreasuryAccountList& list)
 {
     m_offered = offeredPaymentAccounts(list.accounts);
-    m_account->setAccounts({m_offered, std::nullopt});
+    m_account.field->setAccounts({m_offered, std::nullopt});
     render();
 }
 
@@ -136,13 +136,13 @@ std::optional<TreasuryAccount> RecordPaymentDialog::effectiveAccount() const
 
 void RecordPaymentDialog::render()
 {
-    m_account->setVisible(m_offered.size() >= 2);
-    m_account->setValue(effectiveAccount());
-    setErrorText(m_noAccount, m_offered.empty() ? RecordPaymentForm::kNoAccount : QString());
+    m_account.field->setVisible(m_offered.size() >= 2);
+    m_account.field->setValue(effectiveAccount());
+    m_account.showError(m_offered.empty() ? RecordPaymentForm::kNoAccount : QString());
     m_dateButton->setText(kDatePrefix + formatJalali(m_date.date()));
     showBusy();
     m_amount->setReadOnly(m_busy);
-    m_account->setFieldEnabled(!m_busy && !m_offered.empty());
+    m_account.field->setFieldEnabled(!m_busy && !m_offered.empty());
     m_dateButton->setEnabled(!m_busy);
 }
 

@@ -6,6 +6,7 @@
 #include "invoicing/record_payment_form.h"
 #include "treasury/treasury_account_list_controller.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/form_controls.h"
 
 #include <QDateTime>
 
@@ -69,8 +70,7 @@ private:
     Subscription m_accountList;
 
     QLineEdit* m_amount = nullptr;
-    TreasuryAccountPickerField* m_account = nullptr;
-    QLabel* m_noAccount = nullptr;
+    CheckedField<TreasuryAccountPickerField> m_account;
     QPushButton* m_dateButton = nullptr;
 };
 

@@ -280,15 +280,10 @@ SiteRequestSheet::SiteRequestSheet(ProviderContainer& container, ModalCloser<boo
         QStringLiteral(
             "اگر قیمت کالاها را از سایت دیگری می‌خواهید، نام آن را بنویسید. تیم "
             "اوروان بررسی می‌کند و در صورت امکان به فهرست اضافه می‌شود."));
-    const QString nameCaption = QStringLiteral("نام سایت");
-    column->addWidget(fieldCaption(nameCaption, this));
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(kNameKey);
-    m_name->setAccessibleName(nameCaption);
-    column->addWidget(m_name);
-    m_nameError = errorLine(this, Qt::AlignLeading);
-    m_nameError->setObjectName(kNameErrorKey);
-    column->addWidget(m_nameError);
+    m_name.field = addCaptionedField(column, QStringLiteral("نام سایت"), kNameKey, this);
+    m_name.error = errorLine(this, Qt::AlignLeading);
+    m_name.error->setObjectName(kNameErrorKey);
+    column->addWidget(m_name.error);
 
     const QString urlCaption = QStringLiteral("آدرس سایت (اختیاری)");
     column->addWidget(fieldCaption(urlCaption, this));
@@ -309,7 +304,7 @@ SiteRequestSheet::SiteRequestSheet(ProviderContainer& container, ModalCloser<boo
 
     addErrorLine(column, kErrorKey);
     addLeadingAction(column, QStringLiteral("ثبت درخواست"), kSubmitKey, [this] { submit(); });
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { submit(); });
+    connect(m_name.field, &QLineEdit::returnPressed, this, [this] { submit(); });
     render();
 }
 
@@ -317,8 +312,8 @@ void SiteRequestSheet::submit()
 {
     if (m_busy)
         return;
-    const QString name = m_name->text().trimmed();
-    setErrorText(m_nameError, name.isEmpty() ? QStringLiteral("نام سایت را وارد کنید") : QString());
+    const QString name = m_name.field->text().trimmed();
+    m_name.showError(name.isEmpty() ? QStringLiteral("نام سایت را وارد کنید") : QString());
     if (name.isEmpty())
         return;
     const QString url = m_url->text().trimmed();

@@ -5,6 +5,7 @@
 
 #include "price_radar/price_radar_models.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/text_input_filter.h"
 
 class QButtonGroup;
@@ -99,8 +100,7 @@ private:
     void submit();
 
     ModalCloser<bool> m_closer;
-    QLineEdit* m_name = nullptr;
-    QLabel* m_nameError = nullptr;
+    CheckedField<QLineEdit> m_name;
     QLineEdit* m_url = nullptr;
     QPlainTextEdit* m_note = nullptr;
 };

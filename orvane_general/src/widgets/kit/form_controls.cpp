@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace orvane {
 
@@ -61,6 +62,23 @@ QLabel* addFieldError(QBoxLayout* column, const QString& key, QWidget* parent)
     line->setObjectName(key);
     column->addWidget(line);
     return line;
+}
+
+CheckedField<QLineEdit> addCheckedField(QBoxLayout* column, const QString& caption,
+                                        const QString& key, const QString& errorKey,
+                                        QWidget* parent)
+{
+    QLineEdit* field = addCaptionedField(column, caption, key, parent);
+    return {field, addFieldError(column, errorKey, parent)};
+}
+
+void markFieldError(QWidget* field, bool marked)
+{
+    if (field->property("orvaneError").toBool() == marked)
+        return;
+    field->setProperty("orvaneError", marked);
+    field->style()->unpolish(field);
+    field->style()->polish(field);
 }
 
 } // namespace orvane

@@ -3,6 +3,8 @@
 // The small controls the sign-in, account and setup forms are built from: a keyed button of a
 // style variant, a field under its caption, and the error line under a field.
 
+#include "widgets/form_parts.h"
+
 #include <QString>
 
 class QBoxLayout;
@@ -39,5 +41,29 @@ QLineEdit* addCodeField(QBoxLayout* column, const QString& caption, const QStrin
 
 // Adds an error line keyed `key` at the leading edge, empty until a check fails.
 QLabel* addFieldError(QBoxLayout* column, const QString& key, QWidget* parent);
+
+// Draws `field` in the error colours while `marked`; polished again only when that changes.
+void markFieldError(QWidget* field, bool marked);
+
+// A field and the error line under it, kept and shown together.
+template<typename Field> struct CheckedField
+{
+    Field* field = nullptr;
+    QLabel* error = nullptr;
+
+    // Shows `message` on the line, or hides it when empty; the field stays as it is.
+    void showError(const QString& message) const { setErrorText(error, message); }
+    // As showError, and the field is drawn in the error colours while the message stands.
+    void showMarkedError(const QString& message) const
+    {
+        showError(message);
+        markFieldError(field, !message.isEmpty());
+    }
+};
+
+// A text field under its caption (see addCaptionedField) and its error line keyed `errorKey`.
+CheckedField<QLineEdit> addCheckedField(QBoxLayout* column, const QString& caption,
+                                        const QString& key, const QString& errorKey,
+                                        QWidget* parent);
 
 } // namespace orvane
