@@ -16,6 +16,7 @@
 #include "catalog/product_repository.h"
 #include "formatting/latin_digits.h"
 #include "foundation/foundation_providers.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/time/clock.h"
 #include "support/stand_in_fixture.h"
 
@@ -67,7 +68,7 @@ qsizetype catalogSheetDataLines(const QByteArray& bytes)
 class CatalogFlowTest : public testing::StandInFixture
 {
 protected:
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::unique_ptr<ProviderContainer> program =
         signedInTo(testing::kDemoShop, {clockProvider.overrideWithValue(&clock)});
 

@@ -16,6 +16,7 @@
 #include "onboarding/onboarding_providers.h"
 #include "parties/parties_providers.h"
 #include "parties/party_repository.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/time/clock.h"
 #include "support/stand_in_fixture.h"
 #include "treasury/models/treasury_account.h"
@@ -42,7 +43,7 @@ protected:
     }
 
     // Today, so the form's date and the server's calendar agree.
-    FakeClock clock{QDateTime::currentDateTime()};
+    FakeClock& clock = testing::keptFakeClock(QDateTime::currentDateTime());
     std::unique_ptr<ProviderContainer> program;
     // After the program: the forms are let go before their scope.
     std::vector<Subscription> openForms;

@@ -1,5 +1,6 @@
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoicing_providers.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "support/freshness_stand_ins.h"
 #include "support/general_client_fixture.h"
@@ -24,7 +25,7 @@ class ListFreshnessTest : public ::testing::Test
 protected:
     ListFreshnessTest() { FreshnessJournal::reset(); }
 
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::unique_ptr<ProviderContainer> container = [this] {
         std::vector<Override> overrides = testing::standInFreshnessOverrides();
         overrides.push_back(clockProvider.overrideWithValue(&clock));

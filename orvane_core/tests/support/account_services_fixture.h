@@ -16,6 +16,7 @@
 #include "notifications/notifications_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
@@ -50,7 +51,7 @@ class AccountServicesFixture : public ::testing::Test
 {
 protected:
     TestHttpServer server;
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::shared_ptr<MemorySecureStorage> secure = std::make_shared<MemorySecureStorage>();
     std::shared_ptr<MemoryPreferencesStore> preferences =
         std::make_shared<MemoryPreferencesStore>();

@@ -12,6 +12,7 @@
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "platform/storage/secure_storage.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
@@ -72,7 +73,7 @@ class GeneralClientFixture : public ::testing::Test
 {
 protected:
     TestHttpServer server;
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::shared_ptr<MemorySecureStorage> secure = std::make_shared<MemorySecureStorage>();
     std::optional<qint64> activeTenant;
     int refreshCalls = 0;

@@ -14,6 +14,7 @@
 #include "handoff/handoff_providers.h"
 #include "handoff/handoff_repository.h"
 #include "platform/storage/secure_storage.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
@@ -39,7 +40,7 @@ class SessionFixture : public ::testing::Test
 {
 protected:
     TestHttpServer server;
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::shared_ptr<MemorySecureStorage> secure = std::make_shared<MemorySecureStorage>();
     std::unique_ptr<ProviderContainer> container = makeContainer(server.baseUrl());
 

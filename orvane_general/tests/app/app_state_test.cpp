@@ -12,6 +12,7 @@
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "preferences/preferences_providers.h"
@@ -148,7 +149,7 @@ protected:
     int announcementLoads() { return requestsTo("/api/apps/general/announcements"); }
 
     TestHttpServer server;
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::shared_ptr<RecordingMessaging> messaging = std::make_shared<RecordingMessaging>();
     std::unique_ptr<ProviderContainer> container;
     Subscription listOpen;

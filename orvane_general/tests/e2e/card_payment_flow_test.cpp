@@ -11,6 +11,7 @@
 #include "foundation/foundation_providers.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_providers.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/time/clock.h"
 #include "pos_remote/pos_remote_flow.h"
 #include "pos_remote/pos_remote_models.h"
@@ -44,7 +45,7 @@ enum class PaymentStart { entry, card };
 
 struct ProgramClock
 {
-    FakeClock clock{QDateTime::currentDateTime()};
+    FakeClock& clock = testing::keptFakeClock(QDateTime::currentDateTime());
 };
 
 class CardPaymentFlowTest : protected ProgramClock,

@@ -42,6 +42,7 @@
 #include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/router/router.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"
@@ -610,7 +611,7 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
 
 struct InvoiceRoadClock
 {
-    FakeClock clock{QDateTime::currentDateTime()};
+    FakeClock& clock = testing::keptFakeClock(QDateTime::currentDateTime());
 };
 
 class InvoiceRoadTest : protected InvoiceRoadClock, public InvoiceFlowTest

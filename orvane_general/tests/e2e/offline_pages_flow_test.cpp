@@ -23,6 +23,7 @@
 #include "features/treasury/treasury_account_list_page.h"
 #include "foundation/foundation_providers.h"
 #include "nav/routes.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/time/clock.h"
 #include "support/program_fixture.h"
 #include "widgets/home_card_parts.h"
@@ -109,7 +110,7 @@ const std::vector<OfflinePage>& offlinePages()
 
 struct ProgramClock
 {
-    FakeClock clock{QDateTime::currentDateTime()};
+    FakeClock& clock = testing::keptFakeClock(QDateTime::currentDateTime());
 };
 
 class OfflinePagesFlowTest : protected ProgramClock, public testing::ProgramFixture

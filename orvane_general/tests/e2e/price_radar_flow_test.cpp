@@ -12,6 +12,7 @@
 #include "features/price_radar/radar_suggestion_rows.h"
 #include "features/price_radar/watch_detail_page.h"
 #include "platform/router/router.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "price_radar/price_page_fetcher.h"
@@ -37,7 +38,7 @@ using testing::syncAwait;
 
 struct ProgramClock
 {
-    FakeClock clock{QDateTime::currentDateTime()};
+    FakeClock& clock = testing::keptFakeClock(QDateTime::currentDateTime());
     std::shared_ptr<testing::FakePageTransport> shops =
         std::make_shared<testing::FakePageTransport>();
 };

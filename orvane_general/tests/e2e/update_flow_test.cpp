@@ -7,6 +7,7 @@
 #include "features/version/force_update_page.h"
 #include "features/version/update_prompt_host.h"
 #include "links/links_providers.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "support/program_fixture.h"
@@ -31,7 +32,7 @@ const QString kWindowsLink = QStringLiteral("https://download.orvane.example/gen
 
 struct UpdateFlowClock
 {
-    FakeClock clock{QDateTime::currentDateTime()};
+    FakeClock& clock = testing::keptFakeClock(QDateTime::currentDateTime());
     std::vector<QString> opened;
 };
 

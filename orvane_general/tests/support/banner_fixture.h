@@ -10,6 +10,7 @@
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
@@ -133,7 +134,7 @@ protected:
     }
 
     testing::TestHttpServer server;
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::shared_ptr<MemoryPreferencesStore> preferences =
         std::make_shared<MemoryPreferencesStore>();
     std::shared_ptr<MemorySecureStorage> secure = std::make_shared<MemorySecureStorage>();

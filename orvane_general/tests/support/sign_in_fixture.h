@@ -7,6 +7,7 @@
 #include "auth/auth_providers.h"
 #include "handoff/handoff_providers.h"
 #include "platform/storage/preferences_store.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
@@ -157,7 +158,7 @@ private:
 protected:
     TestHttpServer& server = *m_server;
     std::shared_ptr<ScriptedHub> hub = std::make_shared<ScriptedHub>();
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::unique_ptr<ProviderContainer> container = makeContainer();
 };
 

@@ -8,6 +8,7 @@
 #include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
@@ -227,7 +228,7 @@ protected:
 
     std::unique_ptr<TestHttpServer> server = std::make_unique<TestHttpServer>();
     std::shared_ptr<AccountHub> hub = std::make_shared<AccountHub>();
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<QWidget> window;
     AccountView* view = nullptr;

@@ -10,6 +10,7 @@
 #include "foundation/foundation_providers.h"
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
@@ -115,7 +116,7 @@ protected:
     }
 
     testing::TestHttpServer server;
-    FakeClock clock{QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC)};
+    FakeClock& clock = testing::keptFakeClock(QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC));
     std::shared_ptr<Router> router;
     std::unique_ptr<ProviderContainer> container;
 

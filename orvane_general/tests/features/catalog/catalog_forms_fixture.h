@@ -7,6 +7,7 @@
 #include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/time/clock.h"
 #include "platform/ui/snack_bar_host.h"
@@ -127,7 +128,7 @@ protected:
         return texts.join(u' ');
     }
 
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::unique_ptr<ProviderContainer> program =
         signedInTo(kDemoMarket, {clockProvider.overrideWithValue(static_cast<Clock*>(&clock))});
     std::unique_ptr<QWidget> window;

@@ -9,6 +9,7 @@
 #include "catalog/product_list_controller.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/product_list_rows.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/time/clock.h"
 #include "platform/ui/file_dialogs.h"
@@ -234,7 +235,7 @@ protected:
         return texts.join(u' ');
     }
 
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     // The chooser goes through the system's save dialog over this window.
     std::unique_ptr<ProviderContainer> program =
         signedInTo(kDemoMarket,

@@ -9,6 +9,7 @@
 #include "foundation/foundation_providers.h"
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoicing_providers.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
@@ -127,7 +128,7 @@ protected:
     }
 
     testing::TestHttpServer server;
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<HomePage> page;
     LowStockSummary lowStock;

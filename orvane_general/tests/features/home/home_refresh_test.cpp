@@ -8,6 +8,7 @@
 #include "dashboard/dashboard_display.h"
 #include "dashboard/dashboard_providers.h"
 #include "features/home/home_page.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "support/local_scope.h"
 #include "treasury/cheque_list_controller.h"
@@ -80,7 +81,7 @@ protected:
         return loaded ? int(loaded->cheques.size()) : -1;
     }
 
-    FakeClock clock{kServerNow.toLocalTime()};
+    FakeClock& clock = testing::keptFakeClock(kServerNow.toLocalTime());
     std::unique_ptr<standin::StandInServer> m_server;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<HomePage> page;

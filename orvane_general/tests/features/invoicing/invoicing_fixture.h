@@ -8,6 +8,7 @@
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_providers.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/testing/sync_await.h"
 #include "platform/time/clock.h"
 #include "platform/ui/snack_bar_host.h"
@@ -147,7 +148,7 @@ protected:
         return texts.join(u' ');
     }
 
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::unique_ptr<ProviderContainer> ownerOfTheMarket(std::vector<Override> extra = {})
     {
         extra.push_back(clockProvider.overrideWithValue(static_cast<Clock*>(&clock)));

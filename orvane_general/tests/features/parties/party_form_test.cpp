@@ -8,6 +8,7 @@
 #include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/router/router.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
@@ -167,7 +168,7 @@ protected:
         return syncAwait(repository()->saveParty(draft)).party;
     }
 
-    FakeClock clock;
+    FakeClock& clock = testing::keptFakeClock();
     std::unique_ptr<ProviderContainer> program;
     std::unique_ptr<QWidget> window;
     PartyFormPage* page = nullptr;
