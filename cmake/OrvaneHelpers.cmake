@@ -132,6 +132,7 @@ function(_orvane_add_test_executable)
     else()
         set(ORVANE_TEST_TIMEOUT 600)
     endif()
+    get_directory_property(asan_options ORVANE_TEST_ASAN_OPTIONS)
     foreach(shard RANGE 1 ${ORVANE_TEST_SHARDS})
         math(EXPR index "${shard} - 1")
         add_test(NAME "${name}:${shard}/${ORVANE_TEST_SHARDS}" COMMAND ${name})
@@ -140,5 +141,10 @@ function(_orvane_add_test_executable)
         set_tests_properties("${name}:${shard}/${ORVANE_TEST_SHARDS}" PROPERTIES
             TIMEOUT ${ORVANE_TEST_TIMEOUT} COST ${source_count}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ORVANE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+        # A folder may add AddressSanitizer options to the run's (ORVANE_TEST_ASAN_OPTIONS).
+        if(ORVANE_SANITIZE AND asan_options)
+            set_tests_properties("${name}:${shard}/${ORVANE_TEST_SHARDS}" PROPERTIES
+                ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::${asan_options}")
+        endif()
     endforeach()
 endfunction()
