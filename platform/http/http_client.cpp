@@ -22,7 +22,7 @@ namespace orvane {
 
 namespace {
 
-using TransportOutcome = std::variant<HttpResponse, HttpFailure>;
+using TransportOutcome = HttpOutcome;
 
 // Why we aborted a reply ourselves, so the abort is not reported as `cancelled`.
 struct ReplyWatch
@@ -204,7 +204,7 @@ struct HttpClient::State
         ~HandOnWhenGone();
     };
 
-    static QCoro::Task<HttpResponse> run(std::shared_ptr<State> self, HttpRequest request);
+    static QCoro::Task<HttpOutcome> run(std::shared_ptr<State> self, HttpRequest request);
     static QCoro::Task<HttpResponse> runIfAlive(std::weak_ptr<State> weak, HttpRequest request);
     static QCoro::Task<TransportOutcome> transport(std::shared_ptr<State> self,
                                                    HttpRequest request);
@@ -232,16 +232,29 @@ HttpFailure cancelledFailure(HttpRequest request)
 
 } // namespace
 
+namespace {
+
+// The response, or the failure thrown.
+QCoro::Task<HttpResponse> responseOf(QCoro::Task<HttpOutcome> running)
+{
+    HttpOutcome outcome = co_await std::move(running);
+    if (auto* failure = std::get_if<HttpFailure>(&outcome))
+        throw std::move(*failure);
+    co_return std::get<HttpResponse>(std::move(outcome));
+}
+
+} // namespace
+
 QCoro::Task<HttpResponse> HttpClient::State::runIfAlive(std::weak_ptr<State> weak,
                                                         HttpRequest request)
 {
     auto self = weak.lock();
     if (!self || !self->alive)
         throw cancelledFailure(std::move(request));
-    co_return co_await run(std::move(self), std::move(request));
+    co_return co_await responseOf(run(std::move(self), std::move(request)));
 }
 
-QCoro::Task<HttpResponse> HttpClient::State::run(std::shared_ptr<State> self, HttpRequest request)
+QCoro::Task<HttpOutcome> HttpClient::State::run(std::shared_ptr<State> self, HttpRequest request)
 {
     // A snapshot: interceptors added meanwhile join from the next request on.
     const auto chain = self->interceptors;
@@ -249,19 +262,19 @@ QCoro::Task<HttpResponse> HttpClient::State::run(std::shared_ptr<State> self, Ht
     for (const auto& interceptor : chain) {
         request = co_await interceptor->onRequest(std::move(request));
         if (!self->alive)
-            throw cancelledFailure(std::move(request));
+            co_return cancelledFailure(std::move(request));
     }
 
     TransportOutcome outcome = co_await transport(self, request);
     if (!self->alive)
-        throw cancelledFailure(std::move(request));
+        co_return cancelledFailure(std::move(request));
 
     if (auto* response = std::get_if<HttpResponse>(&outcome)) {
         HttpResponse current = std::move(*response);
         for (const auto& interceptor : chain) {
             current = co_await interceptor->onResponse(std::move(current));
             if (!self->alive)
-                throw cancelledFailure(std::move(request));
+                co_return cancelledFailure(std::move(request));
         }
         co_return current;
     }
@@ -276,12 +289,12 @@ QCoro::Task<HttpResponse> HttpClient::State::run(std::shared_ptr<State> self, Ht
             step = thrown;
         }
         if (!self->alive)
-            throw cancelledFailure(std::move(request));
+            co_return cancelledFailure(std::move(request));
         if (auto* resolved = std::get_if<HttpResponse>(&step))
             co_return std::move(*resolved);
         failure = std::get<HttpFailure>(std::move(step));
     }
-    throw failure;
+    co_return failure;
 }
 
 QNetworkReply* HttpClient::State::dispatch(const HttpRequest& request)
@@ -520,6 +533,11 @@ const std::vector<std::shared_ptr<Interceptor>>& HttpClient::interceptors() cons
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
+{
+    return responseOf(State::run(m_state, std::move(request)));
+}
+
+QCoro::Task<HttpOutcome> HttpClient::trySend(HttpRequest request)
 {
     return State::run(m_state, std::move(request));
 }

@@ -10,9 +10,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace orvane {
+
+// A request's answer, or how it failed after the error steps.
+using HttpOutcome = std::variant<HttpResponse, HttpFailure>;
 
 struct HttpClientOptions
 {
@@ -45,6 +49,10 @@ public:
 
     // Runs the whole chain; throws HttpFailure after the error steps.
     QCoro::Task<HttpResponse> send(HttpRequest request);
+    // As send(), with the HttpFailure in the result instead of thrown: requests that go out at
+    // every start fail at every start without a server, and an exception would unwind every
+    // frame up to their caller. What an interceptor throws still passes as thrown.
+    QCoro::Task<HttpOutcome> trySend(HttpRequest request);
 
     // send() for interceptors that re-send: it does not keep the client alive, and once the
     // client is gone it reports `cancelled` instead of touching it.

@@ -14,11 +14,30 @@ AnnouncementRepository::AnnouncementRepository(std::shared_ptr<HubApiClient> hub
 
 QCoro::Task<std::vector<Announcement>> AnnouncementRepository::fetch()
 {
-    const HttpResponse response = co_await sendApi(
+    ApiResult<std::vector<Announcement>> result = co_await tryFetch();
+    if (result.failure)
+        std::rethrow_exception(result.failure);
+    co_return std::move(*result.value);
+}
+
+QCoro::Task<ApiResult<std::vector<Announcement>>> AnnouncementRepository::tryFetch()
+{
+    const ApiResult<HttpResponse> answer = co_await trySendApi(
         m_hub,
         apiRequest("GET", QStringLiteral("/api/apps/%1/announcements")
                               .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_appSlug)))));
-    co_return json_read::answerList<Announcement>(response.data, "announcements answer");
+    ApiResult<std::vector<Announcement>> result;
+    if (answer.failure) {
+        result.failure = answer.failure;
+        co_return result;
+    }
+    try {
+        result.value =
+            json_read::answerList<Announcement>(answer.value->data, "announcements answer");
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+    co_return result;
 }
 
 } // namespace orvane

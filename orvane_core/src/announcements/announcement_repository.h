@@ -1,6 +1,7 @@
 #pragma once
 
 #include "announcements/announcement.h"
+#include "api/api_request.h"
 #include "api/hub_api_client.h"
 
 #include <QCoro/QCoroTask>
@@ -19,6 +20,9 @@ public:
 
     // In the server's order, neither sorted nor limited.
     QCoro::Task<std::vector<Announcement>> fetch();
+    // As fetch(), with what it would throw in the result: the start fetches them, also
+    // without a server.
+    QCoro::Task<ApiResult<std::vector<Announcement>>> tryFetch();
 
 private:
     std::shared_ptr<HubApiClient> m_hub;

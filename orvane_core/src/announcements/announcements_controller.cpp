@@ -48,17 +48,15 @@ QCoro::Task<> AnnouncementsController::refresh()
 {
     try {
         const UtcTime lastSeen = readLastSeen();
-        bool fetched = false;
-        std::vector<Announcement> announcements;
+        ApiResult<std::vector<Announcement>> fetched;
         try {
-            announcements = co_await guarded(ref().read(announcementRepositoryProvider)->fetch());
-            fetched = true;
+            fetched = co_await guarded(ref().read(announcementRepositoryProvider)->tryFetch());
         } catch (...) {
-            // Shows only on the what's-new page, as the failed flag.
+            fetched.failure = std::current_exception();
         }
-        if (fetched)
-            setState(AnnouncementsState{std::move(announcements), lastSeen, true, false});
-        else
+        if (!fetched.failure)
+            setState(AnnouncementsState{std::move(*fetched.value), lastSeen, true, false});
+        else // shows only on the what's-new page, as the failed flag
             setState(state().withLastSeen(lastSeen, true));
     } catch (...) {
         // Nobody awaits the root's refreshes.

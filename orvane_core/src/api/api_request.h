@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 namespace orvane {
@@ -15,6 +16,13 @@ namespace orvane {
 // What an area makes of a failed request: the exception its callers catch. It runs after the
 // request, so it must own whatever it captures.
 using FailureMapping = std::function<std::exception_ptr(const HttpFailure&)>;
+
+// A value, or the exception its callers would catch instead.
+template<typename T> struct ApiResult
+{
+    std::optional<T> value;
+    std::exception_ptr failure;
+};
 
 // A request relative to the client's base URL.
 HttpRequest apiRequest(const char* method, QString path, QueryParameters query = {},
@@ -25,6 +33,13 @@ HttpRequest apiRequest(const char* method, QString path, QueryParameters query =
 // request, so its caller (a repository) may be gone before the answer comes.
 QCoro::Task<HttpResponse> sendApi(std::shared_ptr<HubApiClient> client, HttpRequest request,
                                   FailureMapping mapFailure = {});
+
+// As sendApi(), with what it would throw for an HTTP failure in the result: requests that go
+// out at every start fail at every start without a server, and an exception would unwind every
+// frame up to their caller. Any other error passes as thrown.
+QCoro::Task<ApiResult<HttpResponse>> trySendApi(std::shared_ptr<HubApiClient> client,
+                                                HttpRequest request,
+                                                FailureMapping mapFailure = {});
 
 // The same for a mapping that returns the area's exception by value.
 template<typename Exception>

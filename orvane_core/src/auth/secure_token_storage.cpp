@@ -11,8 +11,9 @@ struct SecureTokenStorage::Cache
     std::optional<std::optional<AuthSession>> session;
     // Counts writes and clears, so a read that overlapped one does not settle an old value.
     quint64 changes = 0;
-    // Requests that start before it is known share one keyring read.
-    SingleFlight<std::optional<AuthSession>> reading;
+    // Requests that start before it is known share one keyring read, its failure a value: a
+    // start without a keyring service fails it for every request.
+    SingleFlight<StoredSessionRead> reading;
 };
 
 namespace {
@@ -58,15 +59,25 @@ QCoro::Task<std::optional<AuthSession>> readStored(std::shared_ptr<SecureStorage
     co_return std::move(read.session);
 }
 
-QCoro::Task<std::optional<AuthSession>> readKept(std::shared_ptr<SecureStorage> storage,
-                                                 std::shared_ptr<Cache> cache)
+QCoro::Task<StoredSessionRead> readKeptValue(std::shared_ptr<SecureStorage> storage,
+                                             std::shared_ptr<Cache> cache)
 {
     if (cache->session) {
         // A copy: QCoro moves from what co_return names.
-        std::optional<AuthSession> kept = *cache->session;
+        StoredSessionRead kept{*cache->session, nullptr};
         co_return kept;
     }
-    co_return co_await cache->reading.run([storage, cache] { return readStored(storage, cache); });
+    co_return co_await cache->reading.run(
+        [storage, cache] { return readStoredValue(storage, cache); });
+}
+
+QCoro::Task<std::optional<AuthSession>> readKept(std::shared_ptr<SecureStorage> storage,
+                                                 std::shared_ptr<Cache> cache)
+{
+    StoredSessionRead read = co_await readKeptValue(std::move(storage), std::move(cache));
+    if (read.failure)
+        std::rethrow_exception(read.failure);
+    co_return std::move(read.session);
 }
 
 // A write or a clear. The kept session is unknown until the keyring has done `change` (a failed
@@ -157,6 +168,11 @@ QCoro::Task<> SecureTokenStorage::clear()
 QCoro::Task<StoredSessionRead> SecureTokenStorage::tryReadSession()
 {
     return readStoredValue(m_storage, m_cache);
+}
+
+QCoro::Task<StoredSessionRead> SecureTokenStorage::tryKeptSession()
+{
+    return readKeptValue(m_storage, m_cache);
 }
 
 QCoro::Task<bool> SecureTokenStorage::tryClear()

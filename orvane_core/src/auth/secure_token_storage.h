@@ -26,6 +26,7 @@ public:
     QCoro::Task<> clear() override;
     QCoro::Task<StoredSessionRead> tryReadSession() override;
     QCoro::Task<bool> tryClear() override;
+    QCoro::Task<StoredSessionRead> tryKeptSession() override;
 
     struct Cache;
 

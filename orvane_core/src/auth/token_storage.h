@@ -40,6 +40,9 @@ public:
     virtual QCoro::Task<StoredSessionRead> tryReadSession() = 0;
     // Whether everything was deleted.
     virtual QCoro::Task<bool> tryClear() = 0;
+    // As keptSession(): every request reads its token through it, also at a start without a
+    // keyring service.
+    virtual QCoro::Task<StoredSessionRead> tryKeptSession() = 0;
 };
 
 } // namespace orvane

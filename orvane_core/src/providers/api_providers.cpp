@@ -19,14 +19,11 @@ namespace {
 
 QCoro::Task<std::optional<QString>> readAccessToken(std::shared_ptr<TokenStorage> storage)
 {
-    try {
-        const auto session = co_await storage->keptSession();
-        if (session)
-            co_return session->accessToken;
-    } catch (...) {
-        // An unreadable session sends the request without a token: the server's 401 then
-        // reaches the caller, and the session controller wipes the storage on its next restore.
-    }
+    // An unreadable session sends the request without a token: the server's 401 then reaches
+    // the caller, and the session controller wipes the storage on its next restore.
+    const StoredSessionRead read = co_await storage->tryKeptSession();
+    if (!read.failure && read.session)
+        co_return read.session->accessToken;
     co_return std::nullopt;
 }
 

@@ -49,7 +49,11 @@ QCoro::Task<> VersionCheckController::runCheck()
     }
     const InstalledBuild installed = co_await guarded(loadInstalledBuild(ref()));
     const auto repository = ref().read(versionCheckRepositoryProvider);
-    const VersionCheckResponse answer = co_await guarded(repository->fetch(*hubPlatform));
+    const ApiResult<VersionCheckResponse> fetched =
+        co_await guarded(repository->tryFetch(*hubPlatform));
+    if (fetched.failure)
+        co_return; // as check() takes any failure: again at the next tick
+    const VersionCheckResponse& answer = *fetched.value;
 
     const QString changelog = answer.changelogFa.value_or(QString());
     if (answer.minimumVersion && compareVersions(installed.version, *answer.minimumVersion) < 0) {

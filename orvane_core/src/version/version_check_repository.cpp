@@ -19,11 +19,29 @@ QString VersionCheckRepository::appPath(const char* leaf) const
 
 QCoro::Task<VersionCheckResponse> VersionCheckRepository::fetch(QString platform)
 {
+    ApiResult<VersionCheckResponse> result = co_await tryFetch(std::move(platform));
+    if (result.failure)
+        std::rethrow_exception(result.failure);
+    co_return std::move(*result.value);
+}
+
+QCoro::Task<ApiResult<VersionCheckResponse>> VersionCheckRepository::tryFetch(QString platform)
+{
     QueryParameters query;
     query.emplace_back(QStringLiteral("platform"), std::move(platform));
-    const HttpResponse response =
-        co_await sendApi(m_hub, apiRequest("GET", appPath("version-check"), std::move(query)));
-    co_return VersionCheckResponse::fromJson(response.data);
+    const ApiResult<HttpResponse> answer =
+        co_await trySendApi(m_hub, apiRequest("GET", appPath("version-check"), std::move(query)));
+    ApiResult<VersionCheckResponse> result;
+    if (answer.failure) {
+        result.failure = answer.failure;
+        co_return result;
+    }
+    try {
+        result.value = VersionCheckResponse::fromJson(answer.value->data);
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+    co_return result;
 }
 
 QCoro::Task<AppDownloads> VersionCheckRepository::fetchDownloads()

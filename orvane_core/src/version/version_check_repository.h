@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/api_request.h"
 #include "api/hub_api_client.h"
 #include "version/app_downloads.h"
 #include "version/version_check_response.h"
@@ -19,6 +20,9 @@ public:
 
     // The newest release for a hub platform name (see hubPlatformFor).
     QCoro::Task<VersionCheckResponse> fetch(QString platform);
+    // As fetch(), with what it would throw in the result: the start checks, also without a
+    // server.
+    QCoro::Task<ApiResult<VersionCheckResponse>> tryFetch(QString platform);
     QCoro::Task<AppDownloads> fetchDownloads();
     // Links derived from the hub's base URL, without a request.
     AppDownloads fallbackDownloads() const;

@@ -135,6 +135,42 @@ TEST_F(SecureTokenStorageTest, TheKeptSessionReadsTheKeyringOnlyWhileItIsUnknown
     EXPECT_EQ(reads(), 4);
 }
 
+// What every request's token comes from, with a refused read in the result: it follows the
+// kept session as keptSession() does, and a failure leaves the next request to read again.
+TEST_F(SecureTokenStorageTest, TheKeptSessionAsAValueTellsARefusedRead)
+{
+    syncAwait(
+        secure->write(kAuthSessionKey, QString::fromStdString(sampleSession().toJson().dump())));
+
+    secure->failNext(MemorySecureStorage::Operation::Read);
+    StoredSessionRead read = syncAwait(storage.tryKeptSession());
+    EXPECT_EQ(read.session, std::nullopt);
+    ASSERT_TRUE(read.failure);
+    EXPECT_THROW(std::rethrow_exception(read.failure), SecureStorageError);
+    EXPECT_EQ(secure->reads(), 1);
+
+    read = syncAwait(storage.tryKeptSession());
+    EXPECT_EQ(read.session, sampleSession());
+    EXPECT_FALSE(read.failure);
+    read = syncAwait(storage.tryKeptSession());
+    EXPECT_EQ(read.session, sampleSession());
+    EXPECT_EQ(secure->reads(), 2);
+
+    syncAwait(storage.clear());
+    read = syncAwait(storage.tryKeptSession());
+    EXPECT_EQ(read.session, std::nullopt);
+    EXPECT_FALSE(read.failure);
+    EXPECT_EQ(secure->reads(), 2);
+
+    // A stored text that is not a session is a failure too, and is not kept.
+    syncAwait(secure->write(kAuthSessionKey, QStringLiteral("{not json")));
+    EXPECT_THROW(syncAwait(storage.readSession()), StoredSessionError);
+    read = syncAwait(storage.tryKeptSession());
+    ASSERT_TRUE(read.failure);
+    EXPECT_THROW(std::rethrow_exception(read.failure), StoredSessionError);
+    EXPECT_TRUE(syncAwait(storage.tryKeptSession()).failure);
+}
+
 // The restore's read and clear: the same outcomes as readSession() and clear(), with the
 // failures in the result, and the kept session follows them alike.
 TEST_F(SecureTokenStorageTest, TheRestoresReadAndClearTellFailuresInTheirResult)

@@ -158,6 +158,57 @@ TEST_F(InterceptorChainTest, StepsRunInChainOrder)
     EXPECT_EQ(failure.request().headers.value("X-Seen"), QString("ABC"));
 }
 
+// trySend runs the same chain and ends as send() does, with the failure handed back instead
+// of thrown; what an interceptor itself throws still comes as thrown.
+TEST_F(InterceptorChainTest, TrySendHandsBackWhatSendWouldThrow)
+{
+    addRecorders({"A"});
+    struct Case
+    {
+        int status;
+        Log log;
+    };
+    const std::vector<Case> cases{
+        {200, {"A:request", "A:response"}},
+        {500, {"A:request", "A:error"}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.status);
+        m_log->clear();
+        m_server.enqueue({testCase.status, R"({"id":1})"});
+        const HttpOutcome outcome = syncAwait(m_client->trySend([] {
+            HttpRequest request;
+            request.method = "GET";
+            request.path = "/x";
+            return request;
+        }()));
+        EXPECT_EQ(*m_log, testCase.log);
+        if (testCase.status == 200) {
+            ASSERT_TRUE(std::holds_alternative<HttpResponse>(outcome));
+            EXPECT_EQ(*std::get<HttpResponse>(outcome).data, Json::parse(R"({"id":1,"via":"A"})"));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<HttpFailure>(outcome));
+            const HttpFailure& failure = std::get<HttpFailure>(outcome);
+            EXPECT_EQ(failure.kind(), HttpFailureKind::badResponse);
+            ASSERT_TRUE(failure.response());
+            EXPECT_EQ(failure.response()->status, 500);
+            EXPECT_EQ(failure.request().headers.value("X-Seen"), QString("A"));
+        }
+    }
+
+    class Refusing : public Interceptor
+    {
+    public:
+        QCoro::Task<HttpRequest> onRequest(HttpRequest) override
+        {
+            throw std::logic_error("refused");
+            co_return HttpRequest();
+        }
+    };
+    m_client->addInterceptor(std::make_shared<Refusing>());
+    EXPECT_THROW(syncAwait(m_client->trySend(HttpRequest())), std::logic_error);
+}
+
 TEST_F(InterceptorChainTest, AnErrorStepResolvesOrReplacesTheFailure)
 {
     struct Case
