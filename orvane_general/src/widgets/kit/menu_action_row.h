@@ -1,8 +1,9 @@
 #pragma once
 
 // A top-bar button that drops a menu of such rows, and a row of that menu that stands for its
-// action: its icon and label side by side, tinted under the pointer (or while the row says it is
-// highlighted), and a click on it triggers the action.
+// action: its icon and label side by side, tinted
+// under the pointer (or while the row says it is highlighted), and a click on it triggers the
+// action.
 
 #include <QWidget>
 
