@@ -15,21 +15,26 @@
 #include "version/version_providers.h"
 #include "widgets/catalog_question.h"
 #include "widgets/kit/event_hook.h"
-#include "widgets/kit/menu_action_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidgetAction>
 
 namespace orvane {
 namespace {
 
+constexpr int kButtonIconSize = 24;
 constexpr int kButtonPadding = 8;
+constexpr int kItemHeight = 48;
+constexpr int kItemIconSize = 24;
+constexpr int kItemGap = 12;
 constexpr int kItemBadgeSize = 8;
 
 namespace value {
@@ -48,43 +53,76 @@ const QString signOut = QStringLiteral("sign-out");
 QPixmap entryIcon(const AccountMenuEntry& entry, const QColor& color, const QColor& badgeColor,
                   Qt::LayoutDirection direction)
 {
-    QPixmap pixmap =
-        materialIcon(entry.icon, color, MenuActionRow::kIconSize).pixmap(MenuActionRow::kIconSize);
+    QPixmap pixmap = materialIcon(entry.icon, color, kItemIconSize).pixmap(kItemIconSize);
     if (!entry.badge)
         return pixmap;
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(badgeColor);
-    const qreal x = direction == Qt::RightToLeft ? 0 : MenuActionRow::kIconSize - kItemBadgeSize;
+    const qreal x = direction == Qt::RightToLeft ? 0 : kItemIconSize - kItemBadgeSize;
     painter.drawEllipse(QRectF(x, 0, kItemBadgeSize, kItemBadgeSize));
     return pixmap;
 }
 
-// One row of the menu: icon and label; the keyboard's highlight tints it too.
-class AccountMenuRow : public MenuActionRow
+// One row of the menu: icon, a gap of 12, the label. Clicking it triggers its action; the row
+// under the pointer or the keyboard's highlight is tinted.
+class AccountMenuRow : public QWidget
 {
 public:
     AccountMenuRow(const AccountMenuEntry& entry, QWidgetAction* action, QMenu* menu)
-        : MenuActionRow(action, entry.key, entry.label, 220,
-                        qRound(currentOrvaneTheme().tokens.spaceLg)),
-          m_menu(menu)
+        : m_action(action), m_menu(menu)
     {
         const OrvaneTheme& theme = currentOrvaneTheme();
         const QColor labelColor = entry.danger ? theme.scheme.error : theme.scheme.onSurface;
         const QColor iconColor = entry.danger ? theme.scheme.error : theme.scheme.onSurfaceVariant;
-        QLabel* icon =
-            addIcon(entryIcon(entry, iconColor, theme.scheme.error, menu->layoutDirection()),
-                    QStringLiteral("account-menu-icon"));
+        setObjectName(entry.key);
+        setFixedHeight(kItemHeight);
+        setMinimumWidth(220);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(entry.label);
+
+        auto* row = new QHBoxLayout(this);
+        const int inset = qRound(theme.tokens.spaceLg);
+        row->setContentsMargins(inset, 0, inset, 0);
+        row->setSpacing(kItemGap);
+
+        auto* icon = new QLabel;
+        icon->setObjectName(QStringLiteral("account-menu-icon"));
+        icon->setFixedSize(kItemIconSize, kItemIconSize);
+        icon->setPixmap(entryIcon(entry, iconColor, theme.scheme.error, menu->layoutDirection()));
         // Read by tests and assistive technology: whether the dot is shown.
         icon->setProperty("badge", entry.badge);
-        addLabel(entry.label, QStringLiteral("account-menu-label"), labelColor, false);
+        row->addWidget(icon);
+
+        auto* label = new QLabel(entry.label);
+        label->setObjectName(QStringLiteral("account-menu-label"));
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(theme.font(TextRole::bodyLarge));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(labelColor.name()));
+        row->addWidget(label, 1);
     }
 
 protected:
-    bool highlighted() const override { return m_menu->activeAction() == action(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!underMouse() && m_menu->activeAction() != m_action)
+            return;
+        QPainter painter(this);
+        QColor tint = currentOrvaneTheme().scheme.onSurface;
+        tint.setAlphaF(0.08);
+        painter.fillRect(rect(), tint);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_action->trigger();
+    }
 
 private:
+    QWidgetAction* m_action;
     QMenu* m_menu;
 };
 
@@ -142,7 +180,11 @@ std::vector<AccountMenuEntry> accountMenuEntries(const AccountMenuInputs& inputs
 AccountMenuButton::AccountMenuButton(ProviderContainer& container, QWidget* parent)
     : QToolButton(parent), m_container(container)
 {
-    setUpMenuButton(this, kObjectName, kTooltip);
+    setObjectName(kObjectName);
+    setToolTip(kTooltip);
+    setAccessibleName(kTooltip);
+    setIconSize(QSize(kButtonIconSize, kButtonIconSize));
+    setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("QToolButton { padding: %1px; }").arg(kButtonPadding));
     // The menu opens with popup(): QToolButton's own menu would run a nested event loop.
@@ -264,7 +306,7 @@ QCoro::Task<> AccountMenuButton::confirmSignOut()
 void AccountMenuButton::refreshIcon()
 {
     setIcon(materialIcon(QStringLiteral("account_circle_outlined"),
-                         currentOrvaneTheme().scheme.onSurfaceVariant, kMenuButtonIconSize));
+                         currentOrvaneTheme().scheme.onSurfaceVariant, kButtonIconSize));
 }
 
 } // namespace orvane

@@ -3,13 +3,15 @@
 #include "platform/ui/popup_placement.h"
 #include "theme/theme_providers.h"
 #include "widgets/kit/event_hook.h"
-#include "widgets/kit/menu_action_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QWidgetAction>
 
@@ -18,30 +20,75 @@
 namespace orvane {
 namespace {
 
+constexpr int kItemHeight = 48;
+constexpr int kThemeMenuIconSize = 24;
 constexpr int kCheckSize = 18;
 
-// One row of the menu: icon, label, and a check mark at the far end for the current mode.
-class ThemeOptionRow : public MenuActionRow
+// One row of the menu: icon, a gap of 12, the label, and a check mark at the far end for the
+// current mode. Clicking it triggers its action.
+class ThemeOptionRow : public QWidget
 {
 public:
     ThemeOptionRow(const ThemeOption& option, bool current, QWidgetAction* action)
-        : MenuActionRow(action, ThemeModeMenuButton::kOptionPrefix + themeModeName(option.mode),
-                        option.label, 200, qRound(currentOrvaneTheme().tokens.spaceMd))
+        : m_action(action)
     {
         const OrvaneTheme& theme = currentOrvaneTheme();
         const QColor color = current ? theme.scheme.primary : theme.scheme.onSurface;
-        addIcon(materialIcon(option.icon, color, kIconSize).pixmap(kIconSize),
-                QStringLiteral("theme-mode-option-icon"));
-        addLabel(option.label, QStringLiteral("theme-mode-option-label"), color, current);
+        setObjectName(ThemeModeMenuButton::kOptionPrefix + themeModeName(option.mode));
+        setFixedHeight(kItemHeight);
+        setMinimumWidth(200);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(option.label);
+
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(qRound(theme.tokens.spaceMd), 0, qRound(theme.tokens.spaceMd),
+                                   0);
+        layout->setSpacing(qRound(theme.tokens.spaceMd));
+
+        auto* icon = new QLabel;
+        icon->setObjectName(QStringLiteral("theme-mode-option-icon"));
+        icon->setPixmap(
+            materialIcon(option.icon, color, kThemeMenuIconSize).pixmap(kThemeMenuIconSize));
+        layout->addWidget(icon);
+
+        auto* label = new QLabel(option.label);
+        label->setObjectName(QStringLiteral("theme-mode-option-label"));
+        QFont font = theme.font(TextRole::bodyLarge);
+        if (current)
+            font.setWeight(QFont::DemiBold);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+        layout->addWidget(label, 1);
 
         if (current) {
             auto* check = new QLabel;
             check->setObjectName(QStringLiteral("theme-mode-option-check"));
             check->setPixmap(materialIcon(QStringLiteral("check"), theme.scheme.primary, kCheckSize)
                                  .pixmap(kCheckSize));
-            row()->addWidget(check);
+            layout->addWidget(check);
         }
     }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!underMouse())
+            return;
+        QPainter painter(this);
+        QColor hover = currentOrvaneTheme().scheme.onSurface;
+        hover.setAlphaF(0.08);
+        painter.fillRect(rect(), hover);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_action->trigger();
+    }
+
+private:
+    QWidgetAction* m_action;
 };
 
 } // namespace
@@ -49,7 +96,11 @@ public:
 ThemeModeMenuButton::ThemeModeMenuButton(ProviderContainer& container, QWidget* parent)
     : QToolButton(parent), m_container(container)
 {
-    setUpMenuButton(this, kObjectName, kTooltip);
+    setObjectName(kObjectName);
+    setToolTip(kTooltip);
+    setAccessibleName(kTooltip);
+    setIconSize(QSize(kThemeMenuIconSize, kThemeMenuIconSize));
+    setAutoRaise(true);
     // The menu opens with popup(): QToolButton's own menu would run a nested event loop.
     connect(this, &QToolButton::clicked, this, &ThemeModeMenuButton::openMenu);
     m_subscription = m_container.listen(
@@ -65,7 +116,7 @@ ThemeModeMenuButton::ThemeModeMenuButton(ProviderContainer& container, QWidget* 
 void ThemeModeMenuButton::refreshIcon()
 {
     setIcon(materialIcon(themeOptionFor(m_mode).icon, currentOrvaneTheme().scheme.onSurfaceVariant,
-                         kMenuButtonIconSize));
+                         kThemeMenuIconSize));
 }
 
 void ThemeModeMenuButton::openMenu()
