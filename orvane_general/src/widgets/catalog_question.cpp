@@ -10,6 +10,19 @@
 
 namespace orvane {
 
+QuestionStart beginQuestion(const QString& key, const QString& title)
+{
+    auto* content = new QWidget;
+    content->setObjectName(key);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(12);
+    auto* label = new QLabel(title, content);
+    label->setFont(currentOrvaneTheme().font(TextRole::titleLarge));
+    column->addWidget(label);
+    return {content, column, label};
+}
+
 QCoro::Task<std::optional<bool>> askCatalogQuestion(QWidget* anchor, CatalogQuestion question)
 {
     DialogOptions options;
@@ -17,15 +30,8 @@ QCoro::Task<std::optional<bool>> askCatalogQuestion(QWidget* anchor, CatalogQues
     co_return co_await showDialog<bool>(
         anchor,
         [question = std::move(question)](ModalCloser<bool> closer) -> QWidget* {
-            const OrvaneTheme& theme = currentOrvaneTheme();
-            auto* content = new QWidget;
-            content->setObjectName(question.objectName);
-            auto* column = new QVBoxLayout(content);
-            column->setContentsMargins(24, 24, 24, 20);
-            column->setSpacing(12);
-            auto* title = new QLabel(question.title, content);
-            title->setFont(theme.font(TextRole::titleLarge));
-            column->addWidget(title);
+            const auto [content, column, title] =
+                beginQuestion(question.objectName, question.title);
             auto* message = new QLabel(question.message, content);
             message->setObjectName(question.objectName + QStringLiteral("-message"));
             message->setWordWrap(true);

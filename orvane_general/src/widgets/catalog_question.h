@@ -11,6 +11,9 @@
 
 #include <optional>
 
+class QLabel;
+class QVBoxLayout;
+
 namespace orvane {
 
 struct CatalogQuestion
@@ -31,5 +34,15 @@ struct CatalogQuestion
 };
 
 QCoro::Task<std::optional<bool>> askCatalogQuestion(QWidget* anchor, CatalogQuestion question);
+
+// The start of a question's content of its own, padded as every question: the content keyed
+// `key`, its column and the title at its top.
+struct QuestionStart
+{
+    QWidget* content;
+    QVBoxLayout* column;
+    QLabel* title;
+};
+QuestionStart beginQuestion(const QString& key, const QString& title);
 
 } // namespace orvane

@@ -644,7 +644,7 @@ QString markdownToPlainText(const QString& text)
 }
 
 OrvaneMarkdown::OrvaneMarkdown(ProviderContainer& container, QString data, QWidget* parent)
-    : QWidget(parent), m_container(container), m_data(std::move(data)),
+    : TextBlock(parent), m_container(container), m_data(std::move(data)),
       m_document(std::make_unique<QTextDocument>())
 {
     setMouseTracking(true);
@@ -703,11 +703,6 @@ QSize OrvaneMarkdown::sizeHint() const
     const int ideal = int(std::ceil(m_document->idealWidth()));
     const int width = std::min(ideal, 640);
     return QSize(width, heightForWidth(width));
-}
-
-QSize OrvaneMarkdown::minimumSizeHint() const
-{
-    return QSize(0, 0);
 }
 
 void OrvaneMarkdown::paintEvent(QPaintEvent*)

@@ -5,6 +5,7 @@
 // opens only when it is a web address.
 
 #include "platform/providers/providers.h"
+#include "widgets/kit/text_block.h"
 
 #include <QColor>
 #include <QFont>
@@ -33,7 +34,7 @@ struct MarkdownBaseStyle
     std::optional<qreal> lineHeight{}; // a multiple of the font size
 };
 
-class OrvaneMarkdown : public QWidget
+class OrvaneMarkdown : public TextBlock
 {
     Q_OBJECT
 
@@ -59,10 +60,8 @@ public:
     // Opens `target` the way a click on a link does: true when it was handed to the opener.
     bool activateLink(const QString& target);
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the delegates of one record type's rows keep alike, said once: the rows they read, their
-// icons made once, the names of the buttons they draw, the columns of their table rows and the
+// What the delegates of one record type's rows keep alike, said once: the rows they read, the
+// roles most rows give, their icons made once, the names of the buttons they draw, the columns of their table rows and the
 // button the menu key presses. A delegate whose rows stay cards paints only its cards.
 
 #include "widgets/paged_list_view.h"
@@ -19,6 +19,13 @@ template<typename Item> class RecordsRowDelegate : public CardOrTableRowDelegate
 {
 public:
     using Model = PagedRowsModel<Item>;
+
+    // The line under a row's title and the location a row opens, for tests and screen readers
+    // (an empty text where the row shows no such line or opens nothing); a delegate's own roles
+    // start at kFirstOwnRole.
+    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
+    static constexpr int kRouteRole = PagedListView::kFirstFreeRole + 1;
+    static constexpr int kFirstOwnRole = PagedListView::kFirstFreeRole + 2;
 
     static inline const QString kEditButton = QStringLiteral("edit");
     static inline const QString kDeleteButton = QStringLiteral("delete");

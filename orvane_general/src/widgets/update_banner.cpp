@@ -121,7 +121,7 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
 
 // ---- TwoLineText ----
 
-TwoLineText::TwoLineText(QWidget* parent) : QWidget(parent)
+TwoLineText::TwoLineText(QWidget* parent) : TextBlock(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
@@ -156,11 +156,6 @@ QSize TwoLineText::sizeHint() const
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(m_text.section(QLatin1Char('\n'), 0, 0)),
             m_text.isEmpty() ? 0 : metrics.lineSpacing()};
-}
-
-QSize TwoLineText::minimumSizeHint() const
-{
-    return {0, 0};
 }
 
 void TwoLineText::paintEvent(QPaintEvent*)

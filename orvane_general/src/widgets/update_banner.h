@@ -6,6 +6,7 @@
 #include "platform/providers/providers.h"
 #include "version/version_check_state.h"
 #include "widgets/banner_strip.h"
+#include "widgets/kit/text_block.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -22,7 +23,7 @@ namespace orvane {
 QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines);
 
 // Plain text drawn on at most two lines, the second cut with an ellipsis.
-class TwoLineText : public QWidget
+class TwoLineText : public TextBlock
 {
     Q_OBJECT
 
@@ -37,10 +38,8 @@ public:
     // The lines as drawn at the current width.
     QStringList lines() const;
 
-    bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

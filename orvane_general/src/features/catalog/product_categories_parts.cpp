@@ -2,6 +2,7 @@
 
 #include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/hover_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/search_field.h"
 #include "widgets/theme_application.h"
@@ -56,17 +57,15 @@ QLabel* categoryInfoChip(const QString& text, QWidget* parent)
 }
 
 // One tile: the icon at the start, then the text, in the page's direction; 48 high.
-class ActionTile final : public QAbstractButton
+class ActionTile final : public HoverButton
 {
 public:
     ActionTile(const QString& icon, const QString& text, const QColor& ink, const QColor& iconInk,
                QWidget* parent)
-        : QAbstractButton(parent)
+        : HoverButton(parent)
     {
         setText(text);
         setAccessibleName(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(48);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 0, 16, 0);
@@ -81,23 +80,10 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintTint(QPainter& painter) override
     {
-        if (!underMouse() && !isDown())
-            return;
-        QPainter painter(this);
         painter.fillRect(
             rect(), overlayColor(Qt::transparent, currentOrvaneTheme().scheme.onSurface, 0.06));
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
     }
 };
 

@@ -14,11 +14,10 @@ namespace orvane {
 class ProductRowDelegate : public RecordsRowDelegate<Product>
 {
 public:
-    // The row's texts, for tests and screen readers.
-    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
-    static constexpr int kStockBadgeTextRole = PagedListView::kFirstFreeRole + 1;
-    static constexpr int kStockBadgeColorRole = PagedListView::kFirstFreeRole + 2;
-    static constexpr int kPriceRole = PagedListView::kFirstFreeRole + 3;
+    // The row's texts besides kSubtitleRole, for tests and screen readers.
+    static constexpr int kStockBadgeTextRole = kFirstOwnRole;
+    static constexpr int kStockBadgeColorRole = kFirstOwnRole + 1;
+    static constexpr int kPriceRole = kFirstOwnRole + 2;
 
     static inline const QString kActionsButton = QStringLiteral("actions");
 

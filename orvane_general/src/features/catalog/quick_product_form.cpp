@@ -346,9 +346,7 @@ void QuickProductForm::showSimilar(std::vector<Product> similar)
         name->setFont(theme.font(TextRole::bodyLarge));
         auto* line = new QLabel(quickProductSimilarLine(product, m_money), entry);
         line->setFont(theme.font(TextRole::bodySmall));
-        QPalette muted = line->palette();
-        muted.setColor(QPalette::WindowText, theme.scheme.onSurfaceVariant);
-        line->setPalette(muted);
+        line->setProperty("orvaneTone", QStringLiteral("variant"));
         texts->addWidget(name);
         texts->addWidget(line);
         row->addLayout(texts, 1);

@@ -52,9 +52,8 @@ inline bool invoiceHasMenu(const Invoice& invoice)
 class InvoiceRowDelegate : public RecordsRowDelegate<Invoice>
 {
 public:
-    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
     // The badges' texts in order, as a QStringList.
-    static constexpr int kBadgeTextsRole = PagedListView::kFirstFreeRole + 1;
+    static constexpr int kBadgeTextsRole = kFirstOwnRole;
 
     // The model of the list's rows, keyed "invoice-row-<id>"; the parts' keys are the badges',
     // "invoice-subtitle-<id>" and, with a menu, "invoice-menu-<id>". Its amounts are in the unit

@@ -8,6 +8,7 @@
 #include "widgets/invoice_status_badge.h"
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/column_box.h"
+#include "widgets/kit/hover_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/money_text.h"
@@ -32,13 +33,11 @@ namespace {
 
 // A row that reacts to the pointer and the keyboard as a whole: its own widgets lay it out, the
 // row paints the hover layer under them.
-class TappableRow : public QAbstractButton
+class TappableRow : public HoverButton
 {
 public:
-    explicit TappableRow(QWidget* parent = nullptr) : QAbstractButton(parent)
+    explicit TappableRow(QWidget* parent = nullptr) : HoverButton(parent)
     {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
     }
 
@@ -46,27 +45,14 @@ public:
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintTint(QPainter& painter) override
     {
-        if (!underMouse() && !isDown())
-            return;
         QColor hover = currentOrvaneTheme().scheme.onSurface;
         hover.setAlphaF(isDown() ? 0.12 : 0.08);
-        QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0, 1, 0, -1), 12, 12);
         painter.fillPath(shape, hover);
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override
     {

@@ -6,6 +6,7 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/build_info_label.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 #include "widgets/update_available_link.h"
@@ -60,9 +61,7 @@ AccountingSettingsPage::AccountingSettingsPage(ProviderContainer& container, int
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* tabBar = new QWidget;
     tabBar->setObjectName(kTabBarKey);
-    auto* tabRow = new QHBoxLayout(tabBar);
-    tabRow->setContentsMargins(0, 0, 0, 0);
-    tabRow->setSpacing(0);
+    QHBoxLayout* tabRow = bareRow(tabBar, 0);
     auto* group = new QButtonGroup(tabBar);
     const QString labels[5] = {QStringLiteral("عمومی"), QStringLiteral("فروش و مالیات"),
                                QStringLiteral("چک"), QStringLiteral("موجودی"),

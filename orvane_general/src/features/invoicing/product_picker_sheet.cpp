@@ -24,6 +24,7 @@
 #include "widgets/picker_sheet_parts.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/row_painting.h"
 #include "widgets/theme_application.h"
 #include "widgets/theme_cached.h"
 
@@ -50,12 +51,8 @@ namespace orvane {
 namespace {
 
 constexpr int kPickerRowMinHeight = 64;
-constexpr int kPickerRowPadX = 16;
-constexpr int kPickerRowPadY = 10;
-constexpr int kPickerButtonSize = 36;
 constexpr int kPickerIconSize = 20;
 constexpr int kPickerQuantityWidth = 44;
-constexpr int kPickerGap = 12;
 
 // Where the parts of a product row go: the texts from the start edge, the buttons at the end.
 struct PickerRowLayout
@@ -70,7 +67,7 @@ PickerRowLayout pickerRowLayout(const QRect& row, Qt::LayoutDirection direction,
 {
     const bool rtl = direction == Qt::RightToLeft;
     const QRect inner =
-        row.adjusted(kPickerRowPadX, kPickerRowPadY, -kPickerRowPadX, -kPickerRowPadY);
+        row.adjusted(rowsize::kPadX, rowsize::kDensePadY, -rowsize::kPadX, -rowsize::kDensePadY);
     // Offsets are measured from the end edge, so one sum serves both directions.
     const auto fromEnd = [&](int offset, int width, int height) {
         const int x = rtl ? inner.left() + offset : inner.right() + 1 - offset - width;
@@ -78,15 +75,15 @@ PickerRowLayout pickerRowLayout(const QRect& row, Qt::LayoutDirection direction,
     };
     PickerRowLayout layout;
     int used = 0;
-    layout.plus = fromEnd(used, kPickerButtonSize, kPickerButtonSize);
-    used += kPickerButtonSize;
+    layout.plus = fromEnd(used, rowsize::kButtonSize, rowsize::kButtonSize);
+    used += rowsize::kButtonSize;
     if (onForm) {
-        layout.quantity = fromEnd(used, kPickerQuantityWidth, kPickerButtonSize);
+        layout.quantity = fromEnd(used, kPickerQuantityWidth, rowsize::kButtonSize);
         used += kPickerQuantityWidth;
-        layout.minus = fromEnd(used, kPickerButtonSize, kPickerButtonSize);
-        used += kPickerButtonSize;
+        layout.minus = fromEnd(used, rowsize::kButtonSize, rowsize::kButtonSize);
+        used += rowsize::kButtonSize;
     }
-    used += kPickerGap;
+    used += rowsize::kFiguresGap;
     const int width = std::max(0, inner.width() - used);
     layout.texts =
         QRect(rtl ? inner.right() + 1 - width : inner.left(), inner.top(), width, inner.height());
@@ -105,8 +102,8 @@ public:
     QSize measureRow(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         const Fonts& f = fonts();
-        return QSize(0,
-                     std::max(kPickerRowMinHeight, f.texts.textsHeight(true) + 2 * kPickerRowPadY));
+        return QSize(
+            0, std::max(kPickerRowMinHeight, f.texts.textsHeight(true) + 2 * rowsize::kDensePadY));
     }
 
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,

@@ -15,14 +15,14 @@ class AttentionRowDelegate : public RecordsRowDelegate<MudianAttentionItem>
 {
 public:
     // The card's texts, for tests and screen readers; an empty text for a line not shown.
-    static constexpr int kTitleRole = PagedListView::kFirstFreeRole;
-    static constexpr int kMessageRole = PagedListView::kFirstFreeRole + 1;
-    static constexpr int kFixRole = PagedListView::kFirstFreeRole + 2;
-    static constexpr int kDaysRole = PagedListView::kFirstFreeRole + 3;
+    static constexpr int kTitleRole = kFirstOwnRole;
+    static constexpr int kMessageRole = kFirstOwnRole + 1;
+    static constexpr int kFixRole = kFirstOwnRole + 2;
+    static constexpr int kDaysRole = kFirstOwnRole + 3;
     // Whether the days left are few enough for the error colour.
-    static constexpr int kUrgentRole = PagedListView::kFirstFreeRole + 4;
-    static constexpr int kInvoiceIdRole = PagedListView::kFirstFreeRole + 5;
-    static constexpr int kStatusRole = PagedListView::kFirstFreeRole + 6;
+    static constexpr int kUrgentRole = kFirstOwnRole + 4;
+    static constexpr int kInvoiceIdRole = kFirstOwnRole + 5;
+    static constexpr int kStatusRole = kFirstOwnRole + 6;
 
     // "mudian-attention-<invoice id>".
     static QString key(qint64 invoiceId);

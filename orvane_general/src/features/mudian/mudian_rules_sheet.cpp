@@ -157,9 +157,7 @@ RulesBody::RulesBody(int deadlineDays, const QString& sendTime, QWidget* parent)
     title->setFont(theme.font(TextRole::titleLarge));
     auto* subtitle = new QLabel(kSubtitleText);
     subtitle->setWordWrap(true);
-    QPalette muted = subtitle->palette();
-    muted.setColor(QPalette::WindowText, theme.scheme.onSurfaceVariant);
-    subtitle->setPalette(muted);
+    subtitle->setProperty("orvaneTone", QStringLiteral("variant"));
     headerColumn->addWidget(title);
     headerColumn->addWidget(subtitle);
     column->addWidget(header);

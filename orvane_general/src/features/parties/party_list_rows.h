@@ -13,9 +13,8 @@ namespace orvane {
 class PartyRowDelegate : public RecordsRowDelegate<Party>
 {
 public:
-    // The row's texts, for tests and screen readers.
-    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
-    static constexpr int kBalanceRole = PagedListView::kFirstFreeRole + 1;
+    // The row's texts besides kSubtitleRole, for tests and screen readers.
+    static constexpr int kBalanceRole = kFirstOwnRole;
 
     // The type's icon: the row's avatar, or the outlined one of the party's own page.
     static QString typeIcon(PartyType type, bool outlined = false);

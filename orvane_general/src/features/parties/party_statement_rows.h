@@ -21,9 +21,8 @@ class PartyStatementRowDelegate : public RecordsRowDelegate<PartyStatementRow>
 {
 public:
     // "مانده: …", in the running balance's colour.
-    static constexpr int kRunningRole = PagedListView::kFirstFreeRole;
-    // The location the row opens, or an empty text for a row that opens nothing.
-    static constexpr int kRouteRole = PagedListView::kFirstFreeRole + 1;
+    static constexpr int kRunningRole = kFirstOwnRole;
+    // kRouteRole is empty for a row that opens nothing.
 
     // The menu button (kMenuButton) is drawn only on a receipt's or payment's row.
 

@@ -17,12 +17,10 @@ class WatchRowDelegate : public RecordsRowDelegate<PriceWatch>
 {
 public:
     // The row's texts, for tests and screen readers; an empty text for what is not shown.
-    static constexpr int kDetailsRole = PagedListView::kFirstFreeRole;
-    static constexpr int kStatusRole = PagedListView::kFirstFreeRole + 1;
-    static constexpr int kGapRole = PagedListView::kFirstFreeRole + 2;
-    static constexpr int kPriceRole = PagedListView::kFirstFreeRole + 3;
-    // The location the row opens.
-    static constexpr int kRouteRole = PagedListView::kFirstFreeRole + 4;
+    static constexpr int kDetailsRole = kFirstOwnRole;
+    static constexpr int kStatusRole = kFirstOwnRole + 1;
+    static constexpr int kGapRole = kFirstOwnRole + 2;
+    static constexpr int kPriceRole = kFirstOwnRole + 3;
 
     // "radar-watch-<id>".
     static QString key(const QString& id) { return QStringLiteral("radar-watch-") + id; }

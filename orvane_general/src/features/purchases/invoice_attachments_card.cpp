@@ -321,9 +321,7 @@ void InvoiceAttachmentsCard::render()
     if (m_invoice.attachments.empty()) {
         auto* empty = new QLabel(kEmptyText);
         empty->setObjectName(kEmptyKey);
-        QPalette palette = empty->palette();
-        palette.setColor(QPalette::WindowText, theme.scheme.onSurfaceVariant);
-        empty->setPalette(palette);
+        empty->setProperty("orvaneTone", QStringLiteral("variant"));
         column->addWidget(empty);
     } else {
         auto* thumbs = new QWidget;

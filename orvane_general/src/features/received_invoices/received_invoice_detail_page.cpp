@@ -80,14 +80,15 @@ ProductChoiceSheet::ProductChoiceSheet(ProviderContainer& container, QString tex
     m_field->installEventFilter(this);
     column->addWidget(m_field);
 
-    m_states = new QStackedWidget(this);
-    m_spinner = new QWidget(m_states);
-    auto* centre = new QVBoxLayout(m_spinner);
-    centre->addWidget(new ProgressSpinner(32, m_spinner), 0, Qt::AlignCenter);
-    m_message = new QLabel(m_states);
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    auto* scroll = new QScrollArea(m_states);
+    m_faces.stack = new QStackedWidget(this);
+    m_faces.loading = new QWidget(m_faces.stack);
+    auto* centre = new QVBoxLayout(m_faces.loading);
+    centre->addWidget(new ProgressSpinner(32, m_faces.loading), 0, Qt::AlignCenter);
+    m_faces.errorMessage = new QLabel(m_faces.stack);
+    m_faces.errorMessage->setAlignment(Qt::AlignCenter);
+    m_faces.errorMessage->setWordWrap(true);
+    m_faces.error = m_faces.errorMessage;
+    auto* scroll = new QScrollArea(m_faces.stack);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -97,9 +98,9 @@ ProductChoiceSheet::ProductChoiceSheet(ProviderContainer& container, QString tex
     m_rows->setSpacing(2);
     scroll->setWidget(rows);
     m_list = scroll;
-    for (QWidget* state : {m_spinner, static_cast<QWidget*>(m_message), m_list})
-        m_states->addWidget(state);
-    column->addWidget(m_states, 1);
+    for (QWidget* face : {m_faces.loading, m_faces.error, m_list})
+        m_faces.stack->addWidget(face);
+    column->addWidget(m_faces.stack, 1);
 
     connect(m_search, &ReceivedProductSearch::changed, this, [this] { render(); });
     // Every change searches at once; only the latest answer is shown.
@@ -112,16 +113,15 @@ ProductChoiceSheet::ProductChoiceSheet(ProviderContainer& container, QString tex
 void ProductChoiceSheet::render()
 {
     if (m_search->searching()) {
-        m_states->setCurrentWidget(m_spinner);
+        m_faces.showLoading();
         return;
     }
     if (m_search->error() || m_search->products().empty()) {
-        m_message->setText(m_search->error().value_or(kNoneText));
-        m_message->setStyleSheet(
+        m_faces.errorMessage->setStyleSheet(
             QStringLiteral("color: %1;")
                 .arg(
                     (m_search->error() ? currentOrvaneTheme().scheme.error : mutedColor()).name()));
-        m_states->setCurrentWidget(m_message);
+        m_faces.showError(m_search->error().value_or(kNoneText));
         return;
     }
     clearLayout(m_rows);
@@ -154,7 +154,7 @@ void ProductChoiceSheet::render()
         m_rows->addWidget(row);
     }
     m_rows->addStretch(1);
-    m_states->setCurrentWidget(m_list);
+    m_faces.show(m_list);
 }
 
 bool ProductChoiceSheet::eventFilter(QObject* watched, QEvent* event)
@@ -163,7 +163,7 @@ bool ProductChoiceSheet::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     QList<QPushButton*> rows = m_list->findChildren<QPushButton*>();
-    const bool listed = m_states->currentWidget() == m_list && !rows.isEmpty();
+    const bool listed = m_faces.stack->currentWidget() == m_list && !rows.isEmpty();
     if (watched == m_field) {
         if (key == Qt::Key_Down && listed) {
             rows.front()->setFocus(Qt::TabFocusReason);

@@ -9,15 +9,14 @@
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
 #include "widgets/kit/detail_page.h"
+#include "widgets/kit/read_faces.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <optional>
 
-class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
@@ -56,9 +55,8 @@ private:
     ModalCloser<Product> m_closer;
     ReceivedProductSearch* m_search = nullptr;
     QLineEdit* m_field = nullptr;
-    QStackedWidget* m_states = nullptr;
-    QWidget* m_spinner = nullptr;
-    QLabel* m_message = nullptr;
+    // The message face says both a failure and that nothing was found.
+    ReadFaces m_faces;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_rows = nullptr;
 };

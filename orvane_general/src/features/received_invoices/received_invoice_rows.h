@@ -18,8 +18,7 @@ QString receivedInvoiceLine(const ReceivedInvoice& invoice, const QStringList& m
 class ReceivedInvoiceRowDelegate : public RecordsRowDelegate<ReceivedInvoice>
 {
 public:
-    // The line under the seller as the card shows it, for tests and screen readers.
-    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
+    // kSubtitleRole is the line under the seller as the card shows it.
 
     // The rows keyed by `key` of the invoice's id.
     static Model* makeModel(std::function<QString(const QString&)> key, QObject* parent);

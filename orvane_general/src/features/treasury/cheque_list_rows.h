@@ -21,10 +21,9 @@ class ChequeTileDelegate : public RecordsRowDelegate<Cheque>
 public:
     static constexpr int kRowHeight = 96;
 
-    // The row's texts, for tests and screen readers.
-    static constexpr int kTitleRole = PagedListView::kFirstFreeRole;
-    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole + 1;
-    static constexpr int kRelativeDueRole = PagedListView::kFirstFreeRole + 2;
+    // The row's texts besides kSubtitleRole, for tests and screen readers.
+    static constexpr int kTitleRole = kFirstOwnRole;
+    static constexpr int kRelativeDueRole = kFirstOwnRole + 1;
 
     // "cheque-tile-<id>", or "cheque-due-soon-tile-<id>" in the due-soon form; the relative due
     // label's key "cheque-relative-due-<id>" among the part keys there.

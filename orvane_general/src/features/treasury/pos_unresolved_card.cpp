@@ -8,6 +8,7 @@
 #include "pos_terminal/pending_pos_payment.h"
 #include "pos_terminal/pos_payment_service.h"
 #include "pos_terminal/pos_terminal_providers.h"
+#include "widgets/catalog_question.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
@@ -48,16 +49,9 @@ PosForgetQuestion posForgetQuestion(bool notCharged)
 
 QWidget* buildPosForgetQuestion(const PosForgetQuestion& question, ModalCloser<bool> closer)
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* content = new QWidget;
-    content->setObjectName(PosUnresolvedCard::kForgetDialogKey);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(12);
-    auto* title = new QLabel(question.title, content);
-    title->setFont(theme.font(TextRole::titleLarge));
+    const auto [content, column, title] =
+        beginQuestion(PosUnresolvedCard::kForgetDialogKey, question.title);
     title->setWordWrap(true);
-    column->addWidget(title);
     auto* text = new QLabel(question.text, content);
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);

@@ -17,8 +17,8 @@ class TreasuryAccountRowDelegate : public RecordsRowDelegate<TreasuryAccount>
 public:
     // The row's texts as shown, for tests and screen readers; nothing where the row has no such
     // line.
-    static constexpr int kBankLineRole = PagedListView::kFirstFreeRole;
-    static constexpr int kIbanRole = PagedListView::kFirstFreeRole + 1;
+    static constexpr int kBankLineRole = kFirstOwnRole;
+    static constexpr int kIbanRole = kFirstOwnRole + 1;
 
     // Not offered on an inactive account: it is drawn faded and does nothing.
     static inline const QString kTransactionButton = QStringLiteral("transaction");
