@@ -39,6 +39,9 @@ ProductInsightsPage::ProductInsightsPage(ProviderContainer& container,
             render();
         });
     m_snapshot = m_container.read(productSnapshotProvider);
+    // The business's unit may answer after the figures: they are written again in it.
+    m_moneySub = m_container.listen(moneyFormatterProvider,
+                                    [this](const auto&, const MoneyFormatter&) { render(); });
     watchPeriod();
     render();
 }

@@ -45,6 +45,7 @@ private:
     bool m_reducedMotion = false;
     Subscription m_snapshotSub;
     Subscription m_insightsSub;
+    Subscription m_moneySub;
     AsyncValue<ProductSnapshot> m_snapshot;
     AsyncValue<ProductInsights> m_insights;
 };

@@ -902,6 +902,44 @@ TEST_F(ImportScreensTest, UnreadableInsightsShowTheErrorAndItsRetryReadsAgain)
     }
 }
 
+// The business's unit can answer after the figures: until then they read in toman, the unit
+// a business has before its settings say otherwise, and then in the business's own.
+TEST_F(ImportScreensTest, TheInsightsAreWrittenAgainInTheUnitThatAnswersAfterThem)
+{
+    const std::string snapshot =
+        R"({"goods_count":1,"service_count":0,"untracked_goods_count":0,"low_stock_count":0,)"
+        R"("out_of_stock_count":0,"capital":{"cost_value":250000,"sale_value":300000,)"
+        R"("potential_profit":50000,"uncosted_count":0}})";
+    const std::string insights =
+        R"({"period":"month","totals":{"revenue":0,"profit":0,"sold_products_count":0},)"
+        R"("best_by_amount":[],"best_by_quantity":[],"most_profitable":[],)"
+        R"("below_cost":{"count":0,"items":[]},"concentration":{"products_count":0,)"
+        R"("classes":{"a":{},"b":{},"c":{}}},"idle_stock":{"days":30,"count":0,"value":0,)"
+        R"("items":[]},"by_category":[],"without_cost_count":0})";
+    const size_t unit = script->add(
+        "GET", "/api/settings/invoicing",
+        TestResponse(200, R"({"data":{"vat_rate_percent":10,"currency_display_unit":"rial"}})"),
+        true);
+    script->add("GET", "/api/products/insights/summary", catalogDataAnswer(snapshot));
+    script->add("GET", "/api/products/insights", catalogDataAnswer(insights));
+    show(new ProductInsightsPage(*container, DashboardPeriod::month), 1000);
+    ASSERT_TRUE(
+        driveUntil([&] { return shown(QStringLiteral("product-insights-summary")) != nullptr; }));
+    const auto saysMoneyIn = [&](const QString& unitName) {
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(unitName))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(saysMoneyIn(QStringLiteral("تومان")));
+    EXPECT_FALSE(saysMoneyIn(QStringLiteral("ریال")));
+
+    script->release(unit);
+    EXPECT_TRUE(driveUntil([&] { return saysMoneyIn(QStringLiteral("ریال")); }))
+        << "the figures stayed in the unit they were first written in";
+    EXPECT_FALSE(saysMoneyIn(QStringLiteral("تومان")));
+}
+
 // A page closed while its retry still reads lets go of that read: the next page reads anew
 // instead of showing the late answer meant for the one before it.
 TEST_F(ImportScreensTest, AClosedInsightsPageLetsGoOfItsRetryRead)
