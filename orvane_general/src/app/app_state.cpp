@@ -160,7 +160,10 @@ QEvent::Type AppState::firstFrameEventType()
 
 void AppState::noteFramePainted()
 {
-    if (m_firstChecksStarted || m_firstFramePending)
+    // A frame drawn while the stored session is being restored shows the page for that wait, not
+    // the one the start lands on.
+    if (m_firstChecksStarted || m_firstFramePending ||
+        std::holds_alternative<AuthRestoring>(m_container.read(authControllerProvider)))
         return;
     m_firstFramePending = true;
     // Low priority: it runs after what the frame itself posted.
