@@ -117,7 +117,20 @@ protected:
                     if (const QString path = qEnvironmentVariable("ORVANE_BENCH_GRAB");
                         !path.isEmpty() && m_painted)
                         m_painted->window()->grab().save(path);
-                    QCoreApplication::exit(0);
+                    // ORVANE_BENCH_SETTLE_MS: the resident memory again that long after the
+                    // paint, once what the start sent after it has answered.
+                    bool settleGiven = false;
+                    const int settleMs =
+                        qEnvironmentVariableIntValue("ORVANE_BENCH_SETTLE_MS", &settleGiven);
+                    if (!settleGiven) {
+                        QCoreApplication::exit(0);
+                        return;
+                    }
+                    QTimer::singleShot(settleMs, qApp, [] {
+                        std::printf("settled_rss_kb=%lld\n", residentKb());
+                        std::fflush(stdout);
+                        QCoreApplication::exit(0);
+                    });
                 });
                 break;
             }

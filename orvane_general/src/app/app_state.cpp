@@ -19,6 +19,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QWindow>
 
 namespace orvane {
 
@@ -101,10 +102,15 @@ AppState::AppState(ProviderContainer& container, QObject* parent)
     m_versionTimer =
         m_clock->periodic(web ? kWebVersionInterval : kVersionInterval, [this] { checkVersion(); });
 
-    c.queueTask([&c] { return runVersionCheck(c); });
-    c.queueTask([&c] { return runWhatsNewCheck(c); });
-    // Runs whatever the session state is.
-    c.queueTask([&c] { return runAnnouncementsRefresh(c); });
+    // The first checks wait for the window's first frame, which they are not needed for; without a
+    // window to follow by the next turn, they go out then.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_window)
+                startFirstChecks();
+        },
+        Qt::QueuedConnection);
 
     m_sessionSubscription =
         c.listen(authControllerProvider,
@@ -123,6 +129,45 @@ AppState::~AppState() = default;
 bool AppState::signedIn() const
 {
     return std::holds_alternative<AuthAuthenticated>(m_container.read(authControllerProvider));
+}
+
+void AppState::startFirstChecks()
+{
+    if (std::exchange(m_firstChecksStarted, true))
+        return;
+    if (m_windowHandle)
+        m_windowHandle->removeEventFilter(this);
+    ProviderContainer& c = m_container;
+    runVersionCheck(c);
+    runWhatsNewCheck(c);
+    // Runs whatever the session state is.
+    runAnnouncementsRefresh(c);
+}
+
+void AppState::customEvent(QEvent* event)
+{
+    if (event->type() == firstFrameEventType())
+        startFirstChecks();
+    else
+        QObject::customEvent(event);
+}
+
+QEvent::Type AppState::firstFrameEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void AppState::noteFramePainted()
+{
+    // A frame drawn while the stored session is being restored shows the page for that wait, not
+    // the one the start lands on.
+    if (m_firstChecksStarted || m_firstFramePending ||
+        std::holds_alternative<AuthRestoring>(m_container.read(authControllerProvider)))
+        return;
+    m_firstFramePending = true;
+    // Low priority: it runs after what the frame itself posted.
+    QCoreApplication::postEvent(this, new QEvent(firstFrameEventType()), Qt::LowEventPriority);
 }
 
 void AppState::refreshAnnouncements()
@@ -148,9 +193,14 @@ void AppState::followWindow(QWidget* window)
         return;
     if (m_window)
         m_window->removeEventFilter(this);
+    if (m_windowHandle)
+        m_windowHandle->removeEventFilter(this);
     m_window = window;
+    m_windowHandle = m_window ? m_window->windowHandle() : nullptr;
     if (m_window)
         m_window->installEventFilter(this);
+    if (m_windowHandle && !m_firstChecksStarted)
+        m_windowHandle->installEventFilter(this);
     // Only changes from here on count: a window not shown yet has not been left.
     m_windowAway = false;
     updatePaused();
@@ -158,6 +208,14 @@ void AppState::followWindow(QWidget* window)
 
 bool AppState::eventFilter(QObject* watched, QEvent* event)
 {
+    // A frame is drawn on the window's exposure, or on an update once it is exposed; the event
+    // posted here runs after that drawing.
+    if (!m_firstChecksStarted && m_windowHandle &&
+        ((watched == m_windowHandle && event->type() == QEvent::Expose) ||
+         (watched == m_window &&
+          (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint))) &&
+        m_windowHandle->isExposed())
+        noteFramePainted();
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Show:

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <functional>
@@ -38,8 +39,9 @@ public:
 
     // The root initialisation: starts restoring the stored session before the router takes its
     // first location, follows the router and the application's lifecycle, starts both timers,
-    // queues the version, what's-new and announcements checks and subscribes to the session,
-    // tenant realtime and foreground push messages.
+    // starts the version, what's-new and announcements checks once the followed window has drawn
+    // its first frame (on the next turn when no window is followed) and subscribes to the
+    // session, tenant realtime and foreground push messages.
     explicit AppState(ProviderContainer& container, QObject* parent = nullptr);
     ~AppState() override;
 
@@ -63,11 +65,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
     bool signedIn() const;
     // Pauses or resumes when the window and the application together went away or came back.
     void updatePaused();
+    // The version, what's-new and announcements checks of the start, once.
+    void startFirstChecks();
+    void noteFramePainted();
+    static QEvent::Type firstFrameEventType();
 
     ProviderContainer& m_container;
     Clock* m_clock;
@@ -77,6 +84,9 @@ private:
     std::optional<QDateTime> m_pausedAt;
     std::optional<QString> m_lastPath;
     QPointer<QWidget> m_window;
+    QPointer<QWindow> m_windowHandle;
+    bool m_firstChecksStarted = false;
+    bool m_firstFramePending = false;
     bool m_applicationHidden = false;
     bool m_windowAway = false;
     bool m_paused = false;

@@ -172,6 +172,30 @@ TEST_F(AppStateTest, StartUpRunsTheQueuedTasksAndTheTimers)
     ASSERT_TRUE(driveUntil([&] { return versionChecks() == 3 && announcementLoads() == 2; }));
 }
 
+TEST_F(AppStateTest, AFollowedWindowHoldsTheFirstChecksUntilItsFirstFrame)
+{
+    ASSERT_TRUE(driveUntil([&] { return versionChecks() == 1 && announcementLoads() == 1; }));
+    state.reset();
+    QWidget window;
+    window.resize(200, 100);
+    window.winId();
+    state = std::make_unique<AppState>(*container);
+    state->followWindow(&window);
+    const auto nothingSent = [&] {
+        return !driveUntil([&] { return versionChecks() + announcementLoads() > 2; }, 500);
+    };
+    // Never shown, never drawn: nothing goes out.
+    EXPECT_TRUE(nothingSent());
+    // Drawn while the stored session is restored: that frame is the wait's, not the landing page's.
+    session().set(AuthRestoring{});
+    window.show();
+    EXPECT_TRUE(nothingSent());
+    // The landing page's frame.
+    session().set(AuthUnauthenticated{});
+    window.update();
+    ASSERT_TRUE(driveUntil([&] { return versionChecks() == 2 && announcementLoads() == 2; }));
+}
+
 TEST_F(AppStateTest, ResumeRefreshesListsOrEverythingByTheTimeAway)
 {
     session().set(kWithBusiness);
