@@ -111,6 +111,7 @@ AppState::AppState(ProviderContainer& container, QObject* parent)
                 startFirstChecks();
         },
         Qt::QueuedConnection);
+    m_firstChecksLatest = m_clock->singleShot(kFirstChecksLatest, [this] { startFirstChecks(); });
 
     m_sessionSubscription =
         c.listen(authControllerProvider,

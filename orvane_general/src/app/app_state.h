@@ -31,6 +31,8 @@ public:
     static constexpr std::chrono::seconds kAnnouncementsInterval{300};
     static constexpr std::chrono::seconds kVersionInterval{300};
     static constexpr std::chrono::seconds kWebVersionInterval{120};
+    // The first checks go out by then even if the window has drawn no frame (a start minimised).
+    static constexpr std::chrono::seconds kFirstChecksLatest{3};
     static constexpr std::chrono::seconds kShortAway{30};
 
     // Shows the banner of a foreground push message, replacing the current snack bar; nothing
@@ -81,6 +83,7 @@ private:
     std::shared_ptr<Router> m_router;
     TimerHandle m_announcementsTimer;
     TimerHandle m_versionTimer;
+    TimerHandle m_firstChecksLatest;
     std::optional<QDateTime> m_pausedAt;
     std::optional<QString> m_lastPath;
     QPointer<QWidget> m_window;

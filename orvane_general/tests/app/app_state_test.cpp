@@ -194,6 +194,16 @@ TEST_F(AppStateTest, AFollowedWindowHoldsTheFirstChecksUntilItsFirstFrame)
     session().set(AuthUnauthenticated{});
     window.update();
     ASSERT_TRUE(driveUntil([&] { return versionChecks() == 2 && announcementLoads() == 2; }));
+
+    // A window that draws nothing (a start minimised) holds them only so long.
+    state.reset();
+    QWidget hidden;
+    hidden.winId();
+    state = std::make_unique<AppState>(*container);
+    state->followWindow(&hidden);
+    EXPECT_FALSE(driveUntil([&] { return versionChecks() + announcementLoads() > 4; }, 500));
+    clock.advance(AppState::kFirstChecksLatest);
+    EXPECT_TRUE(driveUntil([&] { return versionChecks() == 3 && announcementLoads() == 3; }));
 }
 
 TEST_F(AppStateTest, ResumeRefreshesListsOrEverythingByTheTimeAway)
