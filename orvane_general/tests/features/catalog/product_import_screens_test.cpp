@@ -849,18 +849,20 @@ TEST_F(ImportScreensTest, ALateProcessingDoesNotTakeTheResultBack)
 
 // ---- The insights page on answers it cannot read ----
 
+// A month without a sale.
+const std::string kQuietMonth =
+    R"({"period":"month","totals":{"revenue":0,"profit":0,"sold_products_count":0},)"
+    R"("best_by_amount":[],"best_by_quantity":[],"most_profitable":[],)"
+    R"("below_cost":{"count":0,"items":[]},"concentration":{"products_count":0,)"
+    R"("classes":{"a":{},"b":{},"c":{}}},"idle_stock":{"days":30,"count":0,"value":0,)"
+    R"("items":[]},"by_category":[],"without_cost_count":0})";
+
 TEST_F(ImportScreensTest, UnreadableInsightsShowTheErrorAndItsRetryReadsAgain)
 {
     const std::string snapshot =
         R"({"goods_count":2,"service_count":1,"untracked_goods_count":0,"low_stock_count":0,)"
         R"("out_of_stock_count":0,"capital":{"cost_value":1000,"sale_value":1500,)"
         R"("potential_profit":500,"uncosted_count":0}})";
-    const std::string insights =
-        R"({"period":"month","totals":{"revenue":0,"profit":0,"sold_products_count":0},)"
-        R"("best_by_amount":[],"best_by_quantity":[],"most_profitable":[],)"
-        R"("below_cost":{"count":0,"items":[]},"concentration":{"products_count":0,)"
-        R"("classes":{"a":{},"b":{},"c":{}}},"idle_stock":{"days":30,"count":0,"value":0,)"
-        R"("items":[]},"by_category":[],"without_cost_count":0})";
     const struct
     {
         const char* name;
@@ -873,7 +875,7 @@ TEST_F(ImportScreensTest, UnreadableInsightsShowTheErrorAndItsRetryReadsAgain)
         {"no JSON at all", catalogDataAnswer(snapshot), TestResponse(200, "<html>down</html>"),
          ProductInsightsPage::kUnexpected},
         {"an unreadable snapshot", catalogDataAnswer(R"({"capital":[]})"),
-         catalogDataAnswer(insights), ProductInsightsPage::kUnexpected},
+         catalogDataAnswer(kQuietMonth), ProductInsightsPage::kUnexpected},
         {"a refusal with its message", catalogDataAnswer(snapshot),
          TestResponse(403, R"({"message":"گزارش در دسترس نیست."})"),
          QStringLiteral("گزارش در دسترس نیست.")},
@@ -889,7 +891,7 @@ TEST_F(ImportScreensTest, UnreadableInsightsShowTheErrorAndItsRetryReadsAgain)
         EXPECT_EQ(shown(QStringLiteral("product-insights-summary")), nullptr);
 
         script->add("GET", "/api/products/insights/summary", catalogDataAnswer(snapshot));
-        script->add("GET", "/api/products/insights", catalogDataAnswer(insights));
+        script->add("GET", "/api/products/insights", catalogDataAnswer(kQuietMonth));
         QTest::mouseClick(shown<QAbstractButton>(ErrorStateView::kRetryObjectName), Qt::LeftButton);
         ASSERT_TRUE(driveUntil(
             [&] { return shown(QStringLiteral("product-insights-summary")) != nullptr; }));
@@ -910,18 +912,12 @@ TEST_F(ImportScreensTest, TheInsightsAreWrittenAgainInTheUnitThatAnswersAfterThe
         R"({"goods_count":1,"service_count":0,"untracked_goods_count":0,"low_stock_count":0,)"
         R"("out_of_stock_count":0,"capital":{"cost_value":250000,"sale_value":300000,)"
         R"("potential_profit":50000,"uncosted_count":0}})";
-    const std::string insights =
-        R"({"period":"month","totals":{"revenue":0,"profit":0,"sold_products_count":0},)"
-        R"("best_by_amount":[],"best_by_quantity":[],"most_profitable":[],)"
-        R"("below_cost":{"count":0,"items":[]},"concentration":{"products_count":0,)"
-        R"("classes":{"a":{},"b":{},"c":{}}},"idle_stock":{"days":30,"count":0,"value":0,)"
-        R"("items":[]},"by_category":[],"without_cost_count":0})";
     const size_t unit = script->add(
         "GET", "/api/settings/invoicing",
         TestResponse(200, R"({"data":{"vat_rate_percent":10,"currency_display_unit":"rial"}})"),
         true);
     script->add("GET", "/api/products/insights/summary", catalogDataAnswer(snapshot));
-    script->add("GET", "/api/products/insights", catalogDataAnswer(insights));
+    script->add("GET", "/api/products/insights", catalogDataAnswer(kQuietMonth));
     show(new ProductInsightsPage(*container, DashboardPeriod::month), 1000);
     ASSERT_TRUE(
         driveUntil([&] { return shown(QStringLiteral("product-insights-summary")) != nullptr; }));
