@@ -1,8 +1,9 @@
 #pragma once
 
 // What the delegates of one record type's rows keep alike, said once: the rows they read, the
-// roles most rows give, their icons made once, the names of the buttons they draw, the columns of their table rows and the
-// button the menu key presses. A delegate whose rows stay cards paints only its cards.
+// roles most rows give, their icons made once, the names of the buttons they draw, the columns of
+// their table rows and the button the menu key presses. A delegate whose rows stay cards paints
+// only its cards.
 
 #include "widgets/paged_list_view.h"
 #include "widgets/row_columns.h"
