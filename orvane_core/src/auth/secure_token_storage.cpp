@@ -50,13 +50,19 @@ QCoro::Task<StoredSessionRead> readStoredValue(std::shared_ptr<SecureStorage> st
     co_return read;
 }
 
-QCoro::Task<std::optional<AuthSession>> readStored(std::shared_ptr<SecureStorage> storage,
-                                                   std::shared_ptr<Cache> cache)
+// The session a read found, or its failure thrown.
+QCoro::Task<std::optional<AuthSession>> sessionOrThrow(QCoro::Task<StoredSessionRead> reading)
 {
-    StoredSessionRead read = co_await readStoredValue(std::move(storage), std::move(cache));
+    StoredSessionRead read = co_await std::move(reading);
     if (read.failure)
         std::rethrow_exception(read.failure);
     co_return std::move(read.session);
+}
+
+QCoro::Task<std::optional<AuthSession>> readStored(std::shared_ptr<SecureStorage> storage,
+                                                   std::shared_ptr<Cache> cache)
+{
+    return sessionOrThrow(readStoredValue(std::move(storage), std::move(cache)));
 }
 
 QCoro::Task<StoredSessionRead> readKeptValue(std::shared_ptr<SecureStorage> storage,
@@ -74,10 +80,7 @@ QCoro::Task<StoredSessionRead> readKeptValue(std::shared_ptr<SecureStorage> stor
 QCoro::Task<std::optional<AuthSession>> readKept(std::shared_ptr<SecureStorage> storage,
                                                  std::shared_ptr<Cache> cache)
 {
-    StoredSessionRead read = co_await readKeptValue(std::move(storage), std::move(cache));
-    if (read.failure)
-        std::rethrow_exception(read.failure);
-    co_return std::move(read.session);
+    return sessionOrThrow(readKeptValue(std::move(storage), std::move(cache)));
 }
 
 // A write or a clear. The kept session is unknown until the keyring has done `change` (a failed
