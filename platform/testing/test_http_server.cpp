@@ -1,5 +1,7 @@
 #include "platform/testing/test_http_server.h"
 
+#include "platform/testing/accepted_sockets.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -89,9 +91,6 @@ TestHttpServer::TestHttpServer() : m_server(std::make_unique<httplib::Server>())
     // One request per connection ("Connection: close"): an idle keep-alive connection would
     // hold up the destructor until its time-out, whoever is still holding it open.
     m_server->set_keep_alive_max_count(1);
-    // A connection opened by a client that was torn down before it sent its request would hold
-    // up the destructor for the default five seconds; our clients send at once.
-    m_server->set_keep_alive_timeout(1);
 
     auto plain = [this](const httplib::Request& request, httplib::Response& response) {
         apply(answer(recordOf(request)), response);
@@ -128,6 +127,7 @@ void TestHttpServer::stop()
 {
     m_stopping = true;
     m_server->stop();
+    endReadsOfAcceptedConnections(m_port);
     if (m_thread.joinable())
         m_thread.join();
 }

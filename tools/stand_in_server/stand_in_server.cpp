@@ -1,5 +1,7 @@
 #include "tools/stand_in_server/stand_in_server.h"
 
+#include "platform/testing/accepted_sockets.h"
+
 #include "tools/stand_in_server/api.h"
 #include "tools/stand_in_server/store.h"
 #include "tools/stand_in_server/treasury_rules.h"
@@ -46,8 +48,7 @@ void StandInServer::start(int port)
     if (m_server)
         throw std::runtime_error("StandInServer: already started");
     auto server = std::make_unique<httplib::Server>();
-    // One request per connection: an idle keep-alive connection would hold up stop() until its
-    // time-out, and the program's client keeps connections open.
+    // One request per connection: the program's client keeps connections open.
     server->set_keep_alive_max_count(1);
     // Failures without a body of their own (unknown routes) still answer the error envelope.
     server->set_error_handler([](const httplib::Request&, httplib::Response& response) {
@@ -208,6 +209,7 @@ void StandInServer::stop()
     // Held answers go first: their threads must end before the server can.
     m_store->hold.shutDown();
     m_server->stop();
+    testing::endReadsOfAcceptedConnections(m_port);
     if (m_thread.joinable())
         m_thread.join();
     m_server.reset();
