@@ -17,6 +17,13 @@ struct PrinterFlushTimedOut
 {
 };
 
+// Rounded up: a wait cut to the millisecond below would end before the deadline.
+std::chrono::milliseconds leftUntil(std::chrono::steady_clock::time_point deadline)
+{
+    return std::chrono::ceil<std::chrono::milliseconds>(deadline -
+                                                        std::chrono::steady_clock::now());
+}
+
 QCoro::Task<> writeToPrinter(QTcpSocket* socket, const QByteArray& bytes,
                              std::chrono::milliseconds timeout)
 {
@@ -24,8 +31,7 @@ QCoro::Task<> writeToPrinter(QTcpSocket* socket, const QByteArray& bytes,
         throw PrinterSocketError(socket->errorString().toStdString());
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (socket->bytesToWrite() > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left = leftUntil(deadline);
         if (left.count() <= 0)
             throw PrinterFlushTimedOut{};
         const auto wrote = co_await qCoro(socket).waitForBytesWritten(left);
@@ -55,8 +61,7 @@ PrinterSocketOpener ThermalPrinterClient::defaultOpener()
         socket->connectToHost(host, quint16(port));
         while (socket->state() != QAbstractSocket::ConnectedState &&
                socket->state() != QAbstractSocket::UnconnectedState) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left = leftUntil(deadline);
             if (left.count() <= 0 ||
                 !co_await qCoro(socket.get(), &QAbstractSocket::stateChanged, left))
                 break;
