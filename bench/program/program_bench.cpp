@@ -43,6 +43,7 @@
 #include "router/router_provider.h"
 #include "version/version_check_controller.h"
 #include "version/version_providers.h"
+#include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
 
 #include <QAbstractButton>
@@ -496,15 +497,22 @@ int salesScene(Program& program)
     const qint64 rssStart = residentKb();
     const qint64 scrollStart = timed()->nowNs();
     std::vector<double> pages;
+    // The footer says when the last page is in: waiting for rows after it only burns time.
+    const auto atEnd = [&] {
+        const auto* footer = qobject_cast<const PagedListFooter*>(list->footer());
+        return footer && footer->mode() == PagedListFooter::Mode::none;
+    };
     int stuck = 0;
-    while (stuck < 3) {
+    while (stuck < 3 && !atEnd()) {
         const int before = list->model()->rowCount();
         const qint64 since = timed()->nowNs();
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-        if (!bench::settle([&] { return list->model()->rowCount() > before; }, 5'000)) {
+        if (!bench::settle([&] { return list->model()->rowCount() > before || atEnd(); }, 5'000)) {
             ++stuck;
             continue;
         }
+        if (list->model()->rowCount() == before)
+            break;
         stuck = 0;
         // The page's rows on screen: one more frame after they arrived.
         list->viewport()->repaint();
