@@ -28,6 +28,7 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
+#include "widgets/tab_order_as_read.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
 
@@ -296,6 +297,16 @@ void PartyDetailPage::refreshTabContent()
     }
     m_tabContent = content;
     m_tabSlot->addWidget(content);
+}
+
+bool PartyDetailPage::focusNextPrevChild(bool next)
+{
+    // The page's parts are made as their answers come (the cards after the tabs, the portal
+    // card's and the statement's contents later still), so Qt's order, the order they were made
+    // in, is not the order they are read in.
+    if (m_content)
+        orderTabsAsRead(m_content);
+    return DetailPage::focusNextPrevChild(next);
 }
 
 void PartyDetailPage::refreshArrangement()

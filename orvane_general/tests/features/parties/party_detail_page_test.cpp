@@ -894,6 +894,43 @@ TEST_F(PartyDetailPageTest, TheSaveDialogClosesOntoTheExportButton)
                                         : "nothing");
 }
 
+TEST_F(PartyDetailPageTest, TabRunsDownTheSideColumnBeforeTheTabsAndTheStatement)
+{
+    {
+        std::lock_guard lock(script->mutex);
+        script->statementPages = {Json::array({rowJson(1)})};
+    }
+    open();
+    awaitParty();
+    awaitStatement();
+    // Side by side the cards stand at the start, read first; narrow they stand above the tabs.
+    for (const int width : {560, 1200}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 900);
+        processEvents();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        visible(PartyDetailPage::kReceiveKey)->setFocus(Qt::TabFocusReason);
+        QStringList visited;
+        for (int i = 0; i < 40 && !visited.contains(PartyStatementTab::kRowsKey); ++i) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const QStringList expected{PartyDetailPage::kReceiveKey,
+                                   PartyDetailPage::kPayKey,
+                                   PartyDetailPage::tabKey(PartyTab::statement),
+                                   PartyStatementTab::kFromKey,
+                                   PartyStatementTab::kExportKey,
+                                   PartyStatementTab::kRowsKey};
+        qsizetype last = -1;
+        for (const QString& key : expected) {
+            const qsizetype at = visited.indexOf(key);
+            EXPECT_GT(at, last) << key.toStdString() << " in " << visited.join(u' ').toStdString();
+            last = std::max(last, at);
+        }
+    }
+}
+
 // ---- insights cards ----
 
 class PartyInsightSectionsTest : public ::testing::Test
