@@ -48,20 +48,6 @@ protected:
     {
     }
 
-    // Whether the program's window shows a snack bar saying `expected`, waited for.
-    bool snackShows(const QString& expected)
-    {
-        SnackBarHost* snacks = SnackBarHost::of(m_root.get());
-        return snacks && driveUntil([&] {
-                   if (!snacks->current())
-                       return false;
-                   QString text;
-                   for (QLabel* label : snacks->current()->findChildren<QLabel*>())
-                       text += label->text();
-                   return text == expected;
-               });
-    }
-
     // Chooses the menu entry of that name on whichever menu is open.
     void chooseOnMenu(const QString& key)
     {
