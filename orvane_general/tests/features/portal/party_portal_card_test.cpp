@@ -82,6 +82,8 @@ TEST_F(PartyPortalCardTest, AClosedLinkOffersToEnableOnlyForAMobile)
     EXPECT_EQ(find(Block::kBlockKey), nullptr);
     EXPECT_EQ(requestsTo("GET", kConnection), 0);
 
+    // The loading state is seen: the cards below need not wait for their answer.
+    answer("GET", kPortal, portalAnswer({{"enabled", false}, {"link", nullptr}}));
     for (const std::optional<QString>& phone :
          {std::optional<QString>(), std::optional<QString>(QStringLiteral("021-88776655"))}) {
         showCard(phone);
@@ -243,9 +245,8 @@ TEST_F(PartyPortalCardTest, EnableAndInviteSayWhatHappenedAndSendOnceForTwoQuick
     answer("POST", kPortal, portalAnswer({}));
     answer("GET", kPortal, portalAnswer({}));
     click(Card::kEnableKey);
-    ASSERT_TRUE(driveUntil([&] {
-        return snackText() == QStringLiteral("پورتال فعال شد. لینک را برای مشتری بفرستید.");
-    })) << snackText().toStdString();
+    ASSERT_TRUE(snackShows(QStringLiteral("پورتال فعال شد. لینک را برای مشتری بفرستید.")))
+        << snackText().toStdString();
     ASSERT_TRUE(driveUntil([&] { return shown(Card::kInviteKey); }));
     for (const TestRequest& request : server.requests())
         if (request.method == "POST" && request.path == kPortal)
@@ -269,9 +270,7 @@ TEST_F(PartyPortalCardTest, EnableAndInviteSayWhatHappenedAndSendOnceForTwoQuick
     EXPECT_FALSE(invite->isEnabled());
     EXPECT_FALSE(find<QToolButton>(Card::kMenuKey)->isEnabled());
     QTest::mouseClick(invite, Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([&] {
-        return snackText() == QStringLiteral("سقف پیام امروز تمام شد.");
-    })) << snackText().toStdString();
+    ASSERT_TRUE(snackShows(QStringLiteral("سقف پیام امروز تمام شد."))) << snackText().toStdString();
     EXPECT_EQ(requestsTo("POST", kInvite), 1);
     ASSERT_TRUE(driveUntil(
         [&] { return textOf(Card::kLastInviteKey) == QStringLiteral("سقف پیام امروز تمام شد."); }));
@@ -279,9 +278,8 @@ TEST_F(PartyPortalCardTest, EnableAndInviteSayWhatHappenedAndSendOnceForTwoQuick
 
     answer("POST", kInvite, TestResponse(429, R"({"message":"کمی بعد دوباره امتحان کنید."})"));
     click(Card::kInviteKey);
-    ASSERT_TRUE(driveUntil([&] {
-        return snackText() == QStringLiteral("کمی بعد دوباره امتحان کنید.");
-    })) << snackText().toStdString();
+    ASSERT_TRUE(snackShows(QStringLiteral("کمی بعد دوباره امتحان کنید.")))
+        << snackText().toStdString();
     EXPECT_TRUE(find<QAbstractButton>(Card::kInviteKey)->isEnabled());
 }
 

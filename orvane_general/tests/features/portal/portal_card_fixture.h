@@ -12,6 +12,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "support/granted_session.h"
 #include "support/local_scope.h"
+#include "support/snack_bars.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,15 +127,11 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         processEvents(5);
     }
-    QString snackText() const
+    QString snackText() const { return snackTextOf(snackBars); }
+    // Waits until a snack bar says `expected`, closing those up before it.
+    bool snackShows(const QString& expected)
     {
-        QWidget* bar = snackBars ? snackBars->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
+        return awaitSnackBar(snackBars, [&] { return snackText() == expected; });
     }
     int requestsTo(const std::string& method, const std::string& path) const
     {
