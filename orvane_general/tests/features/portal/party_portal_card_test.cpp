@@ -69,12 +69,12 @@ protected:
 
 TEST_F(PartyPortalCardTest, AClosedLinkOffersToEnableOnlyForAMobile)
 {
-    TestResponse closed = portalAnswer({{"enabled", false}, {"link", nullptr}});
-    closed.delay = std::chrono::milliseconds(300);
-    answer("GET", kPortal, closed);
+    answer("GET", kPortal, portalAnswer({{"enabled", false}, {"link", nullptr}}));
     answer("GET", kConnection, connectionAnswer(Json::object()));
+    holdAnswers();
     showCard();
     EXPECT_TRUE(shown(Card::kLoadingKey));
+    letAnswersGo();
     ASSERT_TRUE(settled());
     EXPECT_TRUE(shown(Card::kEnableKey));
     EXPECT_FALSE(shown(Card::kNeedsMobileKey));
@@ -82,8 +82,6 @@ TEST_F(PartyPortalCardTest, AClosedLinkOffersToEnableOnlyForAMobile)
     EXPECT_EQ(find(Block::kBlockKey), nullptr);
     EXPECT_EQ(requestsTo("GET", kConnection), 0);
 
-    // The loading state is seen: the cards below need not wait for their answer.
-    answer("GET", kPortal, portalAnswer({{"enabled", false}, {"link", nullptr}}));
     for (const std::optional<QString>& phone :
          {std::optional<QString>(), std::optional<QString>(QStringLiteral("021-88776655"))}) {
         showCard(phone);
@@ -225,14 +223,14 @@ TEST_F(PartyPortalCardTest, AFailedLoadOffersARetryAndStaysUntilTheNewAnswer)
     ASSERT_TRUE(driveUntil([&] { return shown(Card::kErrorKey); }));
     EXPECT_EQ(textOf(Card::kErrorKey), Card::kLoadFailedText);
 
-    answer("GET", kPortal,
-           TestResponse(200, Json{{"data", {{"enabled", false}}}}.dump(), "application/json", {},
-                        std::chrono::milliseconds(300)));
+    answer("GET", kPortal, TestResponse(200, Json{{"data", {{"enabled", false}}}}.dump()));
+    holdAnswers();
     click(Card::kRetryKey);
     // The failure stays in place while the retry runs.
     processEvents(5);
     EXPECT_TRUE(shown(Card::kErrorKey));
     EXPECT_FALSE(shown(Card::kLoadingKey));
+    letAnswersGo();
     ASSERT_TRUE(driveUntil([&] { return shown(Card::kEnableKey); }));
 }
 
@@ -255,21 +253,22 @@ TEST_F(PartyPortalCardTest, EnableAndInviteSayWhatHappenedAndSendOnceForTwoQuick
 
     // The server tried and the day's allowance was used up: that is what the user hears.
     answer("POST", kInvite,
-           TestResponse(200,
-                        Json{{"data",
-                              {{"enabled", true},
-                               {"link", "https://portal.example/p/k9"},
-                               {"last_invite_status", "daily_limit"},
-                               {"last_invite_channel", "sms"}}}}
-                            .dump(),
-                        "application/json", {}, std::chrono::milliseconds(300)));
+           TestResponse(200, Json{{"data",
+                                   {{"enabled", true},
+                                    {"link", "https://portal.example/p/k9"},
+                                    {"last_invite_status", "daily_limit"},
+                                    {"last_invite_channel", "sms"}}}}
+                                 .dump()));
     answer("GET", kPortal, portalAnswer({{"last_invite_status", "daily_limit"}}));
     auto* invite = find<QAbstractButton>(Card::kInviteKey);
+    holdAnswers();
     QTest::mouseClick(invite, Qt::LeftButton);
     processEvents(2);
     EXPECT_FALSE(invite->isEnabled());
     EXPECT_FALSE(find<QToolButton>(Card::kMenuKey)->isEnabled());
     QTest::mouseClick(invite, Qt::LeftButton);
+    processEvents(2);
+    letAnswersGo();
     ASSERT_TRUE(snackShows(QStringLiteral("سقف پیام امروز تمام شد."))) << snackText().toStdString();
     EXPECT_EQ(requestsTo("POST", kInvite), 1);
     ASSERT_TRUE(driveUntil(
@@ -431,14 +430,14 @@ TEST_F(PartyPortalCardTest, OfferingAndWithdrawingRunThroughTheBlock)
     showCard();
     ASSERT_TRUE(driveUntil([&] { return shown(Block::kOfferKey); }));
 
-    answer("POST", kConnection,
-           TestResponse(200, R"({"data":{"status":"pending"}})", "application/json", {},
-                        std::chrono::milliseconds(300)));
+    answer("POST", kConnection, TestResponse(200, R"({"data":{"status":"pending"}})"));
     answer("GET", kConnection, connectionAnswer({{"status", "pending"}}));
     auto* offer = find<QAbstractButton>(Block::kOfferKey);
+    holdAnswers();
     QTest::mouseClick(offer, Qt::LeftButton);
     processEvents(2);
     EXPECT_FALSE(offer->isEnabled());
+    letAnswersGo();
     ASSERT_TRUE(driveUntil([&] {
         return snackText() == QStringLiteral("پیشنهاد ثبت شد. لینک پورتال را برای مشتری "
                                              "بفرستید تا تأیید کند.");
