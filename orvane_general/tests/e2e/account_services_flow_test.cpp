@@ -18,6 +18,7 @@
 #include "notifications/push_messaging_client.h"
 #include "notifications/push_notification_service.h"
 #include "platform/storage/preferences_store.h"
+#include "platform/testing/kept_clock.h"
 #include "platform/ui/snack_bar_host.h"
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
@@ -46,20 +47,6 @@ protected:
     explicit AccountServicesFlowTest(std::vector<Override> extra = {})
         : ProgramFixture(std::move(extra))
     {
-    }
-
-    // Whether the program's window shows a snack bar saying `expected`, waited for.
-    bool snackShows(const QString& expected)
-    {
-        SnackBarHost* snacks = SnackBarHost::of(m_root.get());
-        return snacks && driveUntil([&] {
-                   if (!snacks->current())
-                       return false;
-                   QString text;
-                   for (QLabel* label : snacks->current()->findChildren<QLabel*>())
-                       text += label->text();
-                   return text == expected;
-               });
     }
 
     // Chooses the menu entry of that name on whichever menu is open.
@@ -98,6 +85,20 @@ protected:
 
 TEST_F(AccountServicesFlowTest, ASecondDeviceSignsInWithTheCodeTheFirstOneApproves)
 {
+    // Both devices poll the server on one clock that the test moves on while it waits for what a
+    // poll brings, instead of each waiting out its interval in real time.
+    FakeClock& clock = testing::keptFakeClock(QDateTime::currentDateTime());
+    restart({clockProvider.overrideWithValue(static_cast<Clock*>(&clock))});
+    const auto polledUntil = [&](const std::function<bool()>& done, int limitMs) {
+        return driveUntil(
+            [&] {
+                if (done())
+                    return true;
+                clock.advance(std::chrono::milliseconds(50));
+                return false;
+            },
+            limitMs);
+    };
     signInTo(kMarket, kOwnerMobile, kOwnerPassword);
     router().go(routes::kSettingsAppVersions);
     click(AppVersionsPage::kQrLoginButtonKey);
@@ -110,7 +111,8 @@ TEST_F(AccountServicesFlowTest, ASecondDeviceSignsInWithTheCodeTheFirstOneApprov
 
     // The second device: its own program, keyring and preferences, on the sign-in screen.
     AppRoot second(
-        std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl())),
+        std::make_unique<ProviderContainer>(testing::localScopeOverrides(
+            m_standIn.baseUrl(), {clockProvider.overrideWithValue(static_cast<Clock*>(&clock))})),
         *qApp);
     second.resize(1024, 720);
     second.show();
@@ -140,7 +142,7 @@ TEST_F(AccountServicesFlowTest, ASecondDeviceSignsInWithTheCodeTheFirstOneApprov
     // The first device sees the claim from a Windows device and approves it.
     auto* claimed = inModal<QLabel>(QrLoginApproveView::kClaimedKey);
     ASSERT_NE(claimed, nullptr);
-    ASSERT_TRUE(driveUntil([&] { return claimed->isVisible(); }));
+    ASSERT_TRUE(polledUntil([&] { return claimed->isVisible(); }, 10000));
     EXPECT_EQ(claimed->text(), QStringLiteral("ورود با ویندوز"));
     auto* approve = inModal<QPushButton>(QrLoginApproveView::kApproveKey);
     QTest::mouseClick(approve, Qt::LeftButton);
@@ -152,7 +154,7 @@ TEST_F(AccountServicesFlowTest, ASecondDeviceSignsInWithTheCodeTheFirstOneApprov
     const AuthState first = program().read(authControllerProvider);
     const auto& firstTenants = std::get<AuthAuthenticated>(first).tenants;
     ASSERT_FALSE(firstTenants.empty());
-    ASSERT_TRUE(driveUntil(
+    ASSERT_TRUE(polledUntil(
         [&] {
             const AuthState state = second.container().read(authControllerProvider);
             const auto* signedIn = std::get_if<AuthAuthenticated>(&state);

@@ -26,19 +26,6 @@ using testing::processEvents;
 class CustomerAccountsFlowTest : public testing::ProgramFixture
 {
 protected:
-    bool snackShows(const QString& expected)
-    {
-        SnackBarHost* snacks = SnackBarHost::of(m_root.get());
-        return snacks && driveUntil([&] {
-                   if (!snacks->current())
-                       return false;
-                   QString text;
-                   for (QLabel* label : snacks->current()->findChildren<QLabel*>())
-                       text += label->text();
-                   return text == expected;
-               });
-    }
-
     QString labelText(const QString& key)
     {
         auto* label = visible<QLabel>(key);

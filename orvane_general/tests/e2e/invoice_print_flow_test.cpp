@@ -170,20 +170,6 @@ protected:
         return path;
     }
 
-    // Whether the window shows a snack bar saying `expected`, waited for.
-    bool snackShows(const QString& expected)
-    {
-        SnackBarHost* snacks = SnackBarHost::of(m_root.get());
-        return snacks && testing::driveUntil([&] {
-                   if (!snacks->current())
-                       return false;
-                   QString text;
-                   for (QLabel* label : snacks->current()->findChildren<QLabel*>())
-                       text += label->text();
-                   return text == expected;
-               });
-    }
-
     std::shared_ptr<DesktopRecord> m_record;
     QString m_fileBase;
 };

@@ -163,7 +163,7 @@ TEST_F(MudianSettingsFlowTest, FiveStepsToTrialThenTheCountsAndASendOfEveryQueue
     EXPECT_EQ(first.data(AttentionRowDelegate::kStatusRole).toString(), QStringLiteral("none"));
 
     click(MudianOverviewPage::kSendAllKey);
-    ASSERT_TRUE(driveUntil([&] {
+    ASSERT_TRUE(awaitSnack([&] {
         return snackText().contains(QStringLiteral("فاکتور در صف ارسال قرار گرفت."));
     })) << snackText().toStdString();
     const QString queued = snackText().section(u' ', 0, 0);

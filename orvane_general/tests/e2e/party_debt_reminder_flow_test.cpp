@@ -60,9 +60,7 @@ TEST_F(PartyDebtReminderFlowTest, AReminderRefusedForTheDayShowsWhyAndALaterOneI
     m_standIn.server().setPortalInviteOutcome("daily_limit");
     showButton();
     remind();
-    ASSERT_TRUE(testing::driveUntil([&] {
-        return snackText() == QStringLiteral("سقف پیام امروز تمام شد.");
-    })) << snackText().toStdString();
+    ASSERT_TRUE(snackShows(QStringLiteral("سقف پیام امروز تمام شد."))) << snackText().toStdString();
     EXPECT_TRUE(
         m_button->findChild<QAbstractButton*>(PartyDebtReminderButton::kButtonKey)->isEnabled());
     const PartyPortal refused =
@@ -72,9 +70,8 @@ TEST_F(PartyDebtReminderFlowTest, AReminderRefusedForTheDayShowsWhyAndALaterOneI
 
     m_standIn.server().setPortalInviteOutcome("sent", "bale");
     remind();
-    ASSERT_TRUE(testing::driveUntil([&] {
-        return snackText() == QStringLiteral("یادآوری با بله فرستاده شد.");
-    })) << snackText().toStdString();
+    ASSERT_TRUE(snackShows(QStringLiteral("یادآوری با بله فرستاده شد.")))
+        << snackText().toStdString();
 }
 
 } // namespace

@@ -59,10 +59,6 @@ protected:
         testing::processEvents(3);
     }
 
-    bool snackSays(const QString& text)
-    {
-        return testing::driveUntil([&] { return snackText() == text; });
-    }
     QString lineText(const QString& key)
     {
         QWidget* line = visible(key);
@@ -81,7 +77,7 @@ TEST_F(PartyPortalFlowTest, ADebtorsLinkIsEnabledSentRefusedForTheDayAndRevoked)
 {
     showCard();
     click(Card::kEnableKey);
-    ASSERT_TRUE(snackSays(QStringLiteral("پورتال فعال شد. لینک را برای مشتری بفرستید.")))
+    ASSERT_TRUE(snackShows(QStringLiteral("پورتال فعال شد. لینک را برای مشتری بفرستید.")))
         << snackText().toStdString();
     QLabel* link = visible<QLabel>(Card::kLinkKey);
     ASSERT_NE(link, nullptr);
@@ -89,7 +85,7 @@ TEST_F(PartyPortalFlowTest, ADebtorsLinkIsEnabledSentRefusedForTheDayAndRevoked)
     EXPECT_EQ(lineText(Card::kSeenKey), QStringLiteral("هنوز باز نشده است."));
 
     click(Card::kInviteKey);
-    ASSERT_TRUE(snackSays(QStringLiteral("لینک با پیامک فرستاده شد.")))
+    ASSERT_TRUE(snackShows(QStringLiteral("لینک با پیامک فرستاده شد.")))
         << snackText().toStdString();
     ASSERT_TRUE(testing::driveUntil([&] {
         return lineText(Card::kLastInviteKey).startsWith(QStringLiteral("آخرین ارسال: پیامک"));
@@ -98,7 +94,7 @@ TEST_F(PartyPortalFlowTest, ADebtorsLinkIsEnabledSentRefusedForTheDayAndRevoked)
     // The server tries and the day's allowance is used up: the card says so, not "sent".
     m_standIn.server().setPortalInviteOutcome("daily_limit");
     click(Card::kInviteKey);
-    ASSERT_TRUE(snackSays(QStringLiteral("سقف پیام امروز تمام شد."))) << snackText().toStdString();
+    ASSERT_TRUE(snackShows(QStringLiteral("سقف پیام امروز تمام شد."))) << snackText().toStdString();
     ASSERT_TRUE(testing::driveUntil([&] {
         return lineText(Card::kLastInviteKey) == QStringLiteral("سقف پیام امروز تمام شد.");
     }));
@@ -123,7 +119,7 @@ TEST_F(PartyPortalFlowTest, AConnectionIsOfferedAndWithdrawn)
               QStringLiteral("کسب‌وکار متصل"));
 
     click(Block::kOfferKey);
-    ASSERT_TRUE(snackSays(
+    ASSERT_TRUE(snackShows(
         QStringLiteral("پیشنهاد ثبت شد. لینک پورتال را برای مشتری بفرستید تا تأیید کند.")))
         << snackText().toStdString();
     QAbstractButton* withdraw = visible<QAbstractButton>(Block::kEndKey);

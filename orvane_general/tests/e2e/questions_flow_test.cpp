@@ -145,7 +145,8 @@ TEST_F(QuestionsFlowTest, EachOpensWithTheRingOnItsDefaultButtonWhichEnterPresse
         EXPECT_TRUE(ring->isVisible());
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(driveUntil([&] { return c.answered(); }, 10000));
+        // An answer told in a snack bar may stand behind the one before it.
+        EXPECT_TRUE(awaitSnack([&] { return c.answered(); }, 10000));
         ASSERT_TRUE(driveUntil([] { return !modalOpen(); }));
     }
 }

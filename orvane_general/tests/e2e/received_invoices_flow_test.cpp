@@ -27,19 +27,6 @@ using testing::processEvents;
 class ReceivedInvoicesFlowTest : public testing::ProgramFixture
 {
 protected:
-    bool snackShows(const QString& expected)
-    {
-        SnackBarHost* snacks = SnackBarHost::of(m_root.get());
-        return snacks && driveUntil([&] {
-                   if (!snacks->current())
-                       return false;
-                   QString text;
-                   for (QLabel* label : snacks->current()->findChildren<QLabel*>())
-                       text += label->text();
-                   return text == expected;
-               });
-    }
-
     QString productOfLine(int index)
     {
         auto* label = visible<QLabel>(ReceivedInvoiceDetailPage::productKey(index));

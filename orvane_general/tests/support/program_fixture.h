@@ -18,6 +18,7 @@
 #include "router/router_provider.h"
 #include "support/list_rows.h"
 #include "support/local_scope.h"
+#include "support/snack_bars.h"
 #include "support/typing.h"
 #include "widgets/paged_list_view.h"
 
@@ -74,17 +75,18 @@ protected:
             << "at " << router().location().toStdString();
     }
 
+    SnackBarHost* snackBars() const { return m_root ? SnackBarHost::of(m_root.get()) : nullptr; }
     // The words of the snack bar up in the program's window now; empty when none is.
-    QString snackText() const
+    QString snackText() const { return snackTextOf(snackBars()); }
+    // Waits until a snack bar says `expected`, closing those up before it (see awaitSnackBar).
+    bool snackShows(const QString& expected)
     {
-        SnackBarHost* host = m_root ? SnackBarHost::of(m_root.get()) : nullptr;
-        QWidget* bar = host ? host->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
+        return awaitSnack([&] { return snackText() == expected; });
+    }
+    bool awaitSnack(const std::function<bool()>& shown,
+                    int limitMs = static_cast<int>(kPatience.count()))
+    {
+        return awaitSnackBar(snackBars(), shown, limitMs);
     }
 
     // The first shown widget of that name in any shown window (the program's, a dialog's, a

@@ -13,6 +13,7 @@
 #include "preferences/user_preferences_controller.h"
 #include "support/granted_session.h"
 #include "support/local_scope.h"
+#include "support/snack_bars.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -150,15 +151,11 @@ protected:
         QTest::mouseClick(qobject_cast<QAbstractButton*>(confirms.front()), Qt::LeftButton);
         processEvents(5);
     }
-    QString snackText() const
+    QString snackText() const { return snackTextOf(snackBars); }
+    // Waits until a snack bar says `expected`, closing those up before it.
+    bool snackShows(const QString& expected)
     {
-        QWidget* bar = snackBars ? snackBars->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
+        return awaitSnackBar(snackBars, [&] { return snackText() == expected; });
     }
     int invites() const
     {
@@ -248,8 +245,7 @@ TEST_F(PartyDebtReminderButtonTest, OnlyAConfirmedReminderIsSentAndItsStatusIsTo
         answerWith(TestResponse(200, answer));
         press();
         confirm();
-        ASSERT_TRUE(driveUntil([&, &text = text] { return snackText() == text; }))
-            << snackText().toStdString();
+        ASSERT_TRUE(snackShows(text)) << snackText().toStdString();
     }
     EXPECT_EQ(invites(), 2);
     for (const TestRequest& request : server.requests())
@@ -264,16 +260,13 @@ TEST_F(PartyDebtReminderButtonTest, AFailureIsToldAndTheButtonWorksAgain)
         R"({"message":"این طرف‌حساب موبایل ندارد.","error":"no_mobile"})"));
     press();
     confirm();
-    ASSERT_TRUE(driveUntil([&] {
-        return snackText() == QStringLiteral("این طرف‌حساب موبایل ندارد.");
-    }));
+    ASSERT_TRUE(snackShows(QStringLiteral("این طرف‌حساب موبایل ندارد.")));
     EXPECT_TRUE(reminderButton()->isEnabled());
     EXPECT_FALSE(shown(Reminder::kSpinnerKey));
 
     press();
     confirm();
-    ASSERT_TRUE(
-        driveUntil([&] { return snackText() == QStringLiteral("یادآوری با پیامک فرستاده شد."); }));
+    ASSERT_TRUE(snackShows(QStringLiteral("یادآوری با پیامک فرستاده شد.")));
     EXPECT_EQ(invites(), 2);
 }
 
@@ -298,8 +291,7 @@ TEST_F(PartyDebtReminderButtonTest, ADoublePressSendsOnce)
         QTest::mouseClick(qobject_cast<QAbstractButton*>(confirm), Qt::LeftButton);
     processEvents(20);
     letAnswersGo();
-    ASSERT_TRUE(
-        driveUntil([&] { return snackText() == QStringLiteral("یادآوری با پیامک فرستاده شد."); }));
+    ASSERT_TRUE(snackShows(QStringLiteral("یادآوری با پیامک فرستاده شد.")));
     processEvents(20);
     EXPECT_EQ(invites(), 1);
     EXPECT_TRUE(reminderButton()->isEnabled());

@@ -69,12 +69,12 @@ protected:
 
 TEST_F(PartyPortalCardTest, AClosedLinkOffersToEnableOnlyForAMobile)
 {
-    TestResponse closed = portalAnswer({{"enabled", false}, {"link", nullptr}});
-    closed.delay = std::chrono::milliseconds(300);
-    answer("GET", kPortal, closed);
+    answer("GET", kPortal, portalAnswer({{"enabled", false}, {"link", nullptr}}));
     answer("GET", kConnection, connectionAnswer(Json::object()));
+    holdAnswers();
     showCard();
     EXPECT_TRUE(shown(Card::kLoadingKey));
+    letAnswersGo();
     ASSERT_TRUE(settled());
     EXPECT_TRUE(shown(Card::kEnableKey));
     EXPECT_FALSE(shown(Card::kNeedsMobileKey));
@@ -223,14 +223,14 @@ TEST_F(PartyPortalCardTest, AFailedLoadOffersARetryAndStaysUntilTheNewAnswer)
     ASSERT_TRUE(driveUntil([&] { return shown(Card::kErrorKey); }));
     EXPECT_EQ(textOf(Card::kErrorKey), Card::kLoadFailedText);
 
-    answer("GET", kPortal,
-           TestResponse(200, Json{{"data", {{"enabled", false}}}}.dump(), "application/json", {},
-                        std::chrono::milliseconds(300)));
+    answer("GET", kPortal, TestResponse(200, Json{{"data", {{"enabled", false}}}}.dump()));
+    holdAnswers();
     click(Card::kRetryKey);
     // The failure stays in place while the retry runs.
     processEvents(5);
     EXPECT_TRUE(shown(Card::kErrorKey));
     EXPECT_FALSE(shown(Card::kLoadingKey));
+    letAnswersGo();
     ASSERT_TRUE(driveUntil([&] { return shown(Card::kEnableKey); }));
 }
 
@@ -243,9 +243,8 @@ TEST_F(PartyPortalCardTest, EnableAndInviteSayWhatHappenedAndSendOnceForTwoQuick
     answer("POST", kPortal, portalAnswer({}));
     answer("GET", kPortal, portalAnswer({}));
     click(Card::kEnableKey);
-    ASSERT_TRUE(driveUntil([&] {
-        return snackText() == QStringLiteral("پورتال فعال شد. لینک را برای مشتری بفرستید.");
-    })) << snackText().toStdString();
+    ASSERT_TRUE(snackShows(QStringLiteral("پورتال فعال شد. لینک را برای مشتری بفرستید.")))
+        << snackText().toStdString();
     ASSERT_TRUE(driveUntil([&] { return shown(Card::kInviteKey); }));
     for (const TestRequest& request : server.requests())
         if (request.method == "POST" && request.path == kPortal)
@@ -254,24 +253,23 @@ TEST_F(PartyPortalCardTest, EnableAndInviteSayWhatHappenedAndSendOnceForTwoQuick
 
     // The server tried and the day's allowance was used up: that is what the user hears.
     answer("POST", kInvite,
-           TestResponse(200,
-                        Json{{"data",
-                              {{"enabled", true},
-                               {"link", "https://portal.example/p/k9"},
-                               {"last_invite_status", "daily_limit"},
-                               {"last_invite_channel", "sms"}}}}
-                            .dump(),
-                        "application/json", {}, std::chrono::milliseconds(300)));
+           TestResponse(200, Json{{"data",
+                                   {{"enabled", true},
+                                    {"link", "https://portal.example/p/k9"},
+                                    {"last_invite_status", "daily_limit"},
+                                    {"last_invite_channel", "sms"}}}}
+                                 .dump()));
     answer("GET", kPortal, portalAnswer({{"last_invite_status", "daily_limit"}}));
     auto* invite = find<QAbstractButton>(Card::kInviteKey);
+    holdAnswers();
     QTest::mouseClick(invite, Qt::LeftButton);
     processEvents(2);
     EXPECT_FALSE(invite->isEnabled());
     EXPECT_FALSE(find<QToolButton>(Card::kMenuKey)->isEnabled());
     QTest::mouseClick(invite, Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([&] {
-        return snackText() == QStringLiteral("سقف پیام امروز تمام شد.");
-    })) << snackText().toStdString();
+    processEvents(2);
+    letAnswersGo();
+    ASSERT_TRUE(snackShows(QStringLiteral("سقف پیام امروز تمام شد."))) << snackText().toStdString();
     EXPECT_EQ(requestsTo("POST", kInvite), 1);
     ASSERT_TRUE(driveUntil(
         [&] { return textOf(Card::kLastInviteKey) == QStringLiteral("سقف پیام امروز تمام شد."); }));
@@ -279,9 +277,8 @@ TEST_F(PartyPortalCardTest, EnableAndInviteSayWhatHappenedAndSendOnceForTwoQuick
 
     answer("POST", kInvite, TestResponse(429, R"({"message":"کمی بعد دوباره امتحان کنید."})"));
     click(Card::kInviteKey);
-    ASSERT_TRUE(driveUntil([&] {
-        return snackText() == QStringLiteral("کمی بعد دوباره امتحان کنید.");
-    })) << snackText().toStdString();
+    ASSERT_TRUE(snackShows(QStringLiteral("کمی بعد دوباره امتحان کنید.")))
+        << snackText().toStdString();
     EXPECT_TRUE(find<QAbstractButton>(Card::kInviteKey)->isEnabled());
 }
 
@@ -433,14 +430,14 @@ TEST_F(PartyPortalCardTest, OfferingAndWithdrawingRunThroughTheBlock)
     showCard();
     ASSERT_TRUE(driveUntil([&] { return shown(Block::kOfferKey); }));
 
-    answer("POST", kConnection,
-           TestResponse(200, R"({"data":{"status":"pending"}})", "application/json", {},
-                        std::chrono::milliseconds(300)));
+    answer("POST", kConnection, TestResponse(200, R"({"data":{"status":"pending"}})"));
     answer("GET", kConnection, connectionAnswer({{"status", "pending"}}));
     auto* offer = find<QAbstractButton>(Block::kOfferKey);
+    holdAnswers();
     QTest::mouseClick(offer, Qt::LeftButton);
     processEvents(2);
     EXPECT_FALSE(offer->isEnabled());
+    letAnswersGo();
     ASSERT_TRUE(driveUntil([&] {
         return snackText() == QStringLiteral("پیشنهاد ثبت شد. لینک پورتال را برای مشتری "
                                              "بفرستید تا تأیید کند.");

@@ -12,6 +12,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "support/granted_session.h"
 #include "support/local_scope.h"
+#include "support/snack_bars.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -33,20 +36,24 @@ protected:
     PortalCardFixture()
     {
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-        server.setHandler([this](const TestRequest& request) {
+        server.setClaimingHandler([this](const TestRequest& request) {
             std::lock_guard lock(m_mutex);
             auto& queue = m_answers[request.method + " " + request.path];
-            if (queue.empty())
-                return TestResponse(404, R"({"message":"پیدا نشد."})");
-            TestResponse answer = queue.front();
+            TestResponse answer =
+                queue.empty() ? TestResponse(404, R"({"message":"پیدا نشد."})") : queue.front();
             // The last answer stays for every later request.
             if (queue.size() > 1)
                 queue.pop_front();
-            return answer;
+            return std::function<TestResponse()>([this, answer] {
+                std::unique_lock lock(m_mutex);
+                m_released.wait(lock, [this] { return !m_holding; });
+                return answer;
+            });
         });
     }
     ~PortalCardFixture() override
     {
+        letAnswersGo();
         window.reset();
         processEvents(5);
         container.reset();
@@ -63,6 +70,22 @@ protected:
         if (replace)
             queue.clear();
         queue.push_back(std::move(answer));
+    }
+
+    // Answers wait from now until letAnswersGo(), so what the card shows meanwhile is read at
+    // leisure.
+    void holdAnswers()
+    {
+        std::lock_guard lock(m_mutex);
+        m_holding = true;
+    }
+    void letAnswersGo()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_holding = false;
+        }
+        m_released.notify_all();
     }
 
     void makeScope()
@@ -126,15 +149,11 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         processEvents(5);
     }
-    QString snackText() const
+    QString snackText() const { return snackTextOf(snackBars); }
+    // Waits until a snack bar says `expected`, closing those up before it.
+    bool snackShows(const QString& expected)
     {
-        QWidget* bar = snackBars ? snackBars->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
+        return awaitSnackBar(snackBars, [&] { return snackText() == expected; });
     }
     int requestsTo(const std::string& method, const std::string& path) const
     {
@@ -154,6 +173,8 @@ protected:
 
 private:
     std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_holding = false;
     std::map<std::string, std::deque<TestResponse>> m_answers;
 };
 

@@ -1,0 +1,47 @@
+#pragma once
+
+// Waiting for a snack bar's words. Snack bars queue and each stays up for its time, so the one a
+// test waits for may stand behind another; that one is closed, as a user would close it, rather
+// than waited out.
+
+#include "platform/testing/sync_await.h"
+#include "platform/ui/snack_bar_host.h"
+
+#include <QLabel>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace orvane::testing {
+
+// The texts of the snack bar `host` shows now, joined by `separator`; empty when none is up.
+inline QString snackTextOf(const SnackBarHost* host, QStringView separator = u" ")
+{
+    QWidget* bar = host ? host->current() : nullptr;
+    if (!bar)
+        return {};
+    QStringList texts;
+    for (QLabel* label : bar->findChildren<QLabel*>())
+        texts << label->text();
+    return texts.join(separator);
+}
+
+// Lets the event loop run until `shown` holds (it reads what is up now). While it does not, a
+// snack bar up with others waiting behind it is closed: the awaited one cannot be up yet, and
+// the next one comes at once instead of after the time of each before it.
+inline bool awaitSnackBar(SnackBarHost* host, const std::function<bool()>& shown,
+                          int limitMs = static_cast<int>(kPatience.count()))
+{
+    return driveUntil(
+        [&] {
+            if (shown())
+                return true;
+            if (host && host->current() && host->queued() > 0)
+                host->hideCurrent();
+            return false;
+        },
+        limitMs);
+}
+
+} // namespace orvane::testing
