@@ -15,6 +15,7 @@
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
 #include "support/granted_session.h"
+#include "support/held_answers.h"
 #include "support/local_scope.h"
 #include "widgets/router_entry.h"
 
@@ -26,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -59,11 +59,7 @@ protected:
                 m_answers.empty() ? TestResponse(404, R"({"message":"-"})") : m_answers.front();
             if (!m_answers.empty())
                 m_answers.pop_front();
-            return [this, answer] {
-                std::unique_lock lock(m_mutex);
-                m_released.wait(lock, [this] { return !m_holding; });
-                return answer;
-            };
+            return m_held.once(answer);
         });
     }
     ~MudianCardFixture() override
@@ -94,19 +90,8 @@ protected:
         std::lock_guard lock(m_mutex);
         m_answers.push_back(std::move(answer));
     }
-    void holdAnswers()
-    {
-        std::lock_guard lock(m_mutex);
-        m_holding = true;
-    }
-    void letAnswersGo()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_holding = false;
-        }
-        m_released.notify_all();
-    }
+    void holdAnswers() { m_held.hold(); }
+    void letAnswersGo() { m_held.release(); }
 
     static Invoice invoiceWith(std::optional<MudianInvoiceInfo> block)
     {
@@ -182,9 +167,8 @@ protected:
 
 private:
     std::mutex m_mutex;
-    std::condition_variable m_released;
+    testing::HeldAnswers m_held;
     std::deque<TestResponse> m_answers;
-    bool m_holding = false;
 };
 
 } // namespace orvane::testing

@@ -12,6 +12,7 @@
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
 #include "support/granted_session.h"
+#include "support/held_answers.h"
 #include "support/local_scope.h"
 #include "support/snack_bars.h"
 
@@ -23,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -56,11 +56,7 @@ protected:
                 m_answers.empty() ? TestResponse(200, portalWith("sent")) : m_answers.front();
             if (!m_answers.empty())
                 m_answers.pop_front();
-            return [this, answer] {
-                std::unique_lock lock(m_mutex);
-                m_released.wait(lock, [this] { return !m_holding; });
-                return answer;
-            };
+            return m_held.once(answer);
         });
     }
     ~PartyDebtReminderButtonTest() override
@@ -106,19 +102,8 @@ protected:
         std::lock_guard lock(m_mutex);
         m_answers.push_back(std::move(answer));
     }
-    void holdAnswers()
-    {
-        std::lock_guard lock(m_mutex);
-        m_holding = true;
-    }
-    void letAnswersGo()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_holding = false;
-        }
-        m_released.notify_all();
-    }
+    void holdAnswers() { m_held.hold(); }
+    void letAnswersGo() { m_held.release(); }
 
     QAbstractButton* reminderButton() const
     {
@@ -172,9 +157,8 @@ protected:
 
 private:
     std::mutex m_mutex;
-    std::condition_variable m_released;
+    testing::HeldAnswers m_held;
     std::deque<TestResponse> m_answers;
-    bool m_holding = false;
 };
 
 TEST_F(PartyDebtReminderButtonTest, ShownToManagersAndUsableOnlyForAMobile)

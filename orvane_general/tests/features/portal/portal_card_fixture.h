@@ -11,6 +11,7 @@
 #include "platform/testing/test_http_server.h"
 #include "platform/ui/snack_bar_host.h"
 #include "support/granted_session.h"
+#include "support/held_answers.h"
 #include "support/local_scope.h"
 #include "support/snack_bars.h"
 
@@ -22,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -44,11 +44,7 @@ protected:
             // The last answer stays for every later request.
             if (queue.size() > 1)
                 queue.pop_front();
-            return std::function<TestResponse()>([this, answer] {
-                std::unique_lock lock(m_mutex);
-                m_released.wait(lock, [this] { return !m_holding; });
-                return answer;
-            });
+            return m_held.once(answer);
         });
     }
     ~PortalCardFixture() override
@@ -74,19 +70,8 @@ protected:
 
     // Answers wait from now until letAnswersGo(), so what the card shows meanwhile is read at
     // leisure.
-    void holdAnswers()
-    {
-        std::lock_guard lock(m_mutex);
-        m_holding = true;
-    }
-    void letAnswersGo()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_holding = false;
-        }
-        m_released.notify_all();
-    }
+    void holdAnswers() { m_held.hold(); }
+    void letAnswersGo() { m_held.release(); }
 
     void makeScope()
     {
@@ -173,8 +158,7 @@ protected:
 
 private:
     std::mutex m_mutex;
-    std::condition_variable m_released;
-    bool m_holding = false;
+    testing::HeldAnswers m_held;
     std::map<std::string, std::deque<TestResponse>> m_answers;
 };
 
