@@ -13,6 +13,7 @@
 #include "platform/providers/providers.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
+#include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "router/router_provider.h"
@@ -20,11 +21,13 @@
 #include "support/local_scope.h"
 #include "support/typing.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/progress_spinner.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -72,6 +75,33 @@ protected:
     {
         ASSERT_TRUE(driveUntil([&] { return router().location() == expected; }, timeoutMs))
             << "at " << router().location().toStdString();
+    }
+
+    // Until what the page on screen loads has come in: after a drawn frame (a load that starts
+    // on the turn after the page opens shows its spinner by then), no spinner turns in sight in
+    // a shown window; a list's next-page spinner scrolled out of sight asks for nothing. Gives up
+    // after `limitMs`, leaving the test to meet what did not come.
+    void awaitLoaded(int limitMs = 10000)
+    {
+        const auto spinning = [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    for (ProgressSpinner* spinner : top->findChildren<ProgressSpinner*>())
+                        if (spinner->isVisible() && !spinner->visibleRegion().isEmpty())
+                            return true;
+            return false;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < limitMs) {
+            auto drawn = std::make_shared<bool>(false);
+            afterNextFrame(m_root.get(), [drawn] { *drawn = true; });
+            driveUntil([&] { return *drawn; }, limitMs);
+            processEvents(5);
+            if (!spinning())
+                return;
+            driveUntil([&] { return !spinning(); }, limitMs);
+        }
     }
 
     // The words of the snack bar up in the program's window now; empty when none is.
