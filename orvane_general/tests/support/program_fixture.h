@@ -13,6 +13,7 @@
 #include "platform/providers/providers.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
+#include "platform/time/fast_forward_clock.h"
 #include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -102,6 +104,19 @@ protected:
                 return;
             driveUntil([&] { return !spinning(); }, limitMs);
         }
+    }
+
+    // Lets a pause the program waits out on its clock (a search field's typing pause) pass at
+    // once, as if the user had stopped typing that long ago.
+    void letPass(std::chrono::milliseconds pause)
+    {
+        Clock* clock = program().read(clockProvider);
+        if (auto* fastForward = dynamic_cast<FastForwardClock*>(clock))
+            fastForward->skip(pause);
+        else if (auto* fake = dynamic_cast<FakeClock*>(clock))
+            fake->advance(pause);
+        else
+            ADD_FAILURE() << "the program's clock cannot let time pass";
     }
 
     // The words of the snack bar up in the program's window now; empty when none is.
