@@ -98,9 +98,13 @@ void FastForwardClock::skip(milliseconds by)
 {
     if (by <= milliseconds::zero())
         return;
-    // Time passes shot by shot, so one a callback starts is due from its callback's time.
-    const auto letPass = [this](qint64 ms) {
+    // Time passes shot by shot, so one a callback starts is due from its callback's time. What
+    // is let pass comes to `by` in all, whatever real time the callbacks take besides.
+    qint64 passed = 0;
+    const auto letPass = [&](qint64 ms) {
+        ms = std::min(ms, by.count() - passed);
         if (ms > 0) {
+            passed += ms;
             m_letPassMs += ms;
             *m_skippedMs += ms;
         }
@@ -121,7 +125,7 @@ void FastForwardClock::skip(milliseconds by)
         letPass(next->dueMs - shotTimeMs());
         next->fire();
     }
-    letPass(until - shotTimeMs());
+    letPass(by.count());
     std::lock_guard lock(m_mutex);
     std::erase_if(m_shots, [](const auto& shot) { return !shot->active; });
 }
