@@ -146,6 +146,7 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     auto* search = visible<QLineEdit>(ProductListPage::kSearchKey);
     search->setFocus();
     testing::typeText(search, QStringLiteral("شیر"));
+    letPass(ProductListPage::kSearchDelay);
     ASSERT_TRUE(driveUntil(
         [&] {
             const auto& text =
@@ -190,6 +191,7 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     click(ProductListPage::kStockLowKey);
     click(QStringLiteral("product-list-category-all"));
     search->clear();
+    letPass(ProductListPage::kSearchDelay);
     ASSERT_TRUE(driveUntil(
         [&] {
             ProductListController& list = program().read(productListControllerProvider.notifier());

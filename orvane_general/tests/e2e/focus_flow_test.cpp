@@ -205,7 +205,7 @@ TEST_F(FocusFlowTest, EveryTabStopOfTheBooksTaxAndPurchasePagesShowsItsFocus)
         SCOPED_TRACE(c.location);
         router().go(QString::fromLatin1(c.location));
         awaitLocation(QString::fromLatin1(c.location));
-        driveUntil([] { return false; }, 300); // what the page loads comes in
+        awaitLoaded();
         expectEveryStopShown(c.location);
     }
 }
@@ -231,7 +231,7 @@ TEST_F(FocusFlowTest, TheNewInvoicesBarcodeFieldOpensScrolledIntoView)
             },
             10000))
             << "opened with the focus on " << describe(QApplication::focusWidget());
-        driveUntil([] { return false; }, 300); // what the form loads comes in
+        awaitLoaded();
         QScrollArea* area = nullptr;
         for (QWidget* above = field->parentWidget(); above && !area; above = above->parentWidget())
             area = qobject_cast<QScrollArea*>(above);
@@ -266,9 +266,11 @@ TEST_F(FocusFlowTest, EveryTabStopOfEverySidebarPlaceShowsItsFocus)
             break;
         router().go(QStringLiteral("/home"));
         awaitLocation(QStringLiteral("/home"));
+        // The item of the place shown now leads nowhere else.
+        const bool here = item->isChecked();
         item->click();
-        driveUntil([&] { return location() != QStringLiteral("/home"); }, 3000);
-        driveUntil([] { return false; }, 300); // what the page loads comes in
+        driveUntil([&] { return here || location() != QStringLiteral("/home"); }, 3000);
+        awaitLoaded();
         places << location();
         expectEveryStopShown(location().toStdString());
     }
@@ -300,7 +302,7 @@ TEST_F(FocusFlowTest, EveryTabStopOfMyAccountsShowsItsFocus)
     type(LoginPage::kPasswordKey, QString::fromLatin1(standin::kPortalOnlyPassword));
     click(LoginPage::kSubmitKey);
     awaitLocation(QStringLiteral("/my-accounts"));
-    driveUntil([] { return false; }, 1000); // its accounts come in
+    awaitLoaded();
     expectEveryStopShown("my accounts");
 }
 

@@ -265,12 +265,14 @@ TEST_F(InvoiceFlowTest, FilteringPagingCancellingAndErasingSalesInvoices)
     auto* search = visible<QLineEdit>(ListSearchBar::kFieldObjectName);
     search->setFocus();
     testing::typeText(search, named->party->name);
+    letPass(ListSearchBar::kDebounce);
     ASSERT_TRUE(driveUntil([&] { return list().query() == named->party->name; }));
     awaitLoaded();
     ASSERT_FALSE(shown().empty());
     for (const Invoice& invoice : shown())
         EXPECT_EQ(invoice.party->name, named->party->name);
     search->clear();
+    letPass(ListSearchBar::kDebounce);
     ASSERT_TRUE(driveUntil([&] { return !list().query().has_value(); }));
     awaitLoaded();
 
@@ -416,6 +418,7 @@ TEST_F(InvoiceFlowTest, ThePickerFillsASalesFormWithThreeProductsOneDefinedOnThe
     auto* search = inModal<QLineEdit>(ProductPickerSheet::kSearchKey);
     search->setFocus();
     testing::typeText(search, name);
+    letPass(kPickerSearchPause);
     auto* quick = inModal<QAbstractButton>(ProductPickerSheet::kQuickCreateKey);
     ASSERT_TRUE(driveUntil(
         [&] {
@@ -516,6 +519,7 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
     QLineEdit* search = page->productSearchField();
     search->setFocus();
     testing::typeText(search, searched->name);
+    letPass(InvoiceFormPage::kSearchPause);
     ASSERT_TRUE(driveUntil(
         [&] {
             return std::any_of(page->searchResults().begin(), page->searchResults().end(),

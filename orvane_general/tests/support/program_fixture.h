@@ -13,6 +13,8 @@
 #include "platform/providers/providers.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
+#include "platform/time/fast_forward_clock.h"
+#include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "router/router_provider.h"
@@ -21,15 +23,18 @@
 #include "support/snack_bars.h"
 #include "support/typing.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/progress_spinner.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -76,6 +81,47 @@ protected:
     }
 
     SnackBarHost* snackBars() const { return m_root ? SnackBarHost::of(m_root.get()) : nullptr; }
+
+    // Until what the page on screen loads has come in: after a drawn frame (a load that starts
+    // on the turn after the page opens shows its spinner by then), no spinner turns in sight in
+    // a shown window; a list's next-page spinner scrolled out of sight asks for nothing. Gives up
+    // after `limitMs`, leaving the test to meet what did not come.
+    void awaitLoaded(int limitMs = 10000)
+    {
+        const auto spinning = [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    for (ProgressSpinner* spinner : top->findChildren<ProgressSpinner*>())
+                        if (spinner->isVisible() && !spinner->visibleRegion().isEmpty())
+                            return true;
+            return false;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < limitMs) {
+            auto drawn = std::make_shared<bool>(false);
+            afterNextFrame(m_root.get(), [drawn] { *drawn = true; });
+            driveUntil([&] { return *drawn; }, limitMs);
+            processEvents(5);
+            if (!spinning())
+                return;
+            driveUntil([&] { return !spinning(); }, limitMs);
+        }
+    }
+
+    // Lets a pause the program waits out on its clock (a search field's typing pause) pass at
+    // once, as if the user had stopped typing that long ago.
+    void letPass(std::chrono::milliseconds pause)
+    {
+        Clock* clock = program().read(clockProvider);
+        if (auto* fastForward = dynamic_cast<FastForwardClock*>(clock))
+            fastForward->skip(pause);
+        else if (auto* fake = dynamic_cast<FakeClock*>(clock))
+            fake->advance(pause);
+        else
+            ADD_FAILURE() << "the program's clock cannot let time pass";
+    }
+
     // The words of the snack bar up in the program's window now; empty when none is.
     QString snackText() const { return snackTextOf(snackBars()); }
     // Waits until a snack bar says `expected`, closing those up before it (see awaitSnackBar).

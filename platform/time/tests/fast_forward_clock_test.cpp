@@ -82,6 +82,40 @@ TEST_F(FastForwardClockTest, TimersKeepToRealTimeAcrossAJump)
     EXPECT_TRUE(tick.isActive());
 }
 
+// A skip is time passing for the single shots due within it, in their order, and for what they
+// start; not for those due later, cancelled ones or periodic timers.
+TEST_F(FastForwardClockTest, ASkipFiresTheSingleShotsDueWithinItInOrder)
+{
+    const QDateTime start = clock.now();
+    std::vector<QString> fired;
+    TimerHandle later = clock.singleShot(300ms, [&] { fired.push_back("300"); });
+    TimerHandle chained;
+    TimerHandle first = clock.singleShot(100ms, [&] {
+        fired.push_back("100");
+        chained = clock.singleShot(150ms, [&] { fired.push_back("100+150"); });
+    });
+    TimerHandle beyond = clock.singleShot(1h, [&] { fired.push_back("hour"); });
+    TimerHandle dropped = clock.singleShot(50ms, [&] { fired.push_back("cancelled"); });
+    int ticks = 0;
+    TimerHandle tick = clock.periodic(10ms * 60'000, [&] { ++ticks; });
+    dropped.cancel();
+
+    clock.skip(400ms);
+    EXPECT_EQ(fired, (std::vector<QString>{"100", "100+150", "300"}));
+    EXPECT_FALSE(first.isActive());
+    EXPECT_FALSE(later.isActive());
+    EXPECT_TRUE(beyond.isActive());
+    EXPECT_TRUE(tick.isActive());
+    EXPECT_EQ(ticks, 0);
+    EXPECT_GE(start.msecsTo(clock.now()), 400);
+    EXPECT_EQ(clock.skipped(), 400ms);
+
+    // What fired does not fire again; a cancelled one not even once it is due.
+    beyond.cancel();
+    clock.skip(2h);
+    EXPECT_EQ(fired.size(), 3u);
+}
+
 TEST(FastForwardClock, AWaitOutlivesItsClock)
 {
     auto clock = std::make_unique<FastForwardClock>();

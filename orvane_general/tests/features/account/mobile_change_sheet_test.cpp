@@ -4,6 +4,8 @@
 #include "account_fixture.h"
 
 #include "features/account/mobile_change_sheet.h"
+#include "platform/testing/off_thread_probes.h"
+#include "support/kept_back_answer.h"
 #include "widgets/otp_channel_notice.h"
 
 #include <QPushButton>
@@ -275,8 +277,17 @@ TEST_F(MobileChangeSheetTest, whileBusyTheButtonSpinsAndAnotherSubmitSendsNothin
 
 TEST_F(MobileChangeSheetTest, draggingTheSheetClosedChangesNothingAndALateAnswerIsDropped)
 {
-    hub->answer("POST " + kOldRequest,
-                testing::TestResponse(200, R"({"channel":"bale"})", "application/json", {}, 300ms));
+    // The code's answer is kept back until the sheet is gone.
+    const auto late = std::make_shared<testing::KeptBackAnswer>(
+        testing::TestResponse(200, R"({"channel":"bale"})"));
+    server->setClaimingHandler(
+        [hub = hub,
+         late](const testing::TestRequest& request) -> std::function<testing::TestResponse()> {
+            if (request.method == "POST" && request.path == kOldRequest)
+                return [late] { return late->await(); };
+            return [hub, request] { return hub->handle(request); };
+        });
+    testing::FinishedReplies replies;
     click(MobileChangeSheet::kOldRequestKey);
     awaitRequests("POST", kOldRequest, 1);
 
@@ -289,7 +300,10 @@ TEST_F(MobileChangeSheetTest, draggingTheSheetClosedChangesNothingAndALateAnswer
     ASSERT_TRUE(driveUntil([&] { return sheet() == nullptr; }));
 
     // The code answer lands after the sheet is gone: no countdown starts.
-    driveUntil([] { return false; }, 500);
+    const int finished = replies.count();
+    late->release();
+    ASSERT_TRUE(driveUntil([&] { return replies.count() > finished; }));
+    testing::processEvents(5);
     EXPECT_EQ(clock.pendingTimers(), 0);
     EXPECT_EQ(snackBars->current(), nullptr);
     EXPECT_EQ(requestsTo("GET", kMobileChangeSheetAccount).size(), 1u);

@@ -199,7 +199,10 @@ TEST_F(WhatsNewPageTest, onlyAnInAppLinkMakesTheCardOpenIt)
         EXPECT_EQ(card->isTappable(), c.opens) << c.id;
         const QString before = router->location();
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(10, 10));
-        driveUntil([&] { return router->location() != before; }, 300);
+        // The router moves within the tap; a card that opens nothing leaves it where it was once
+        // what the tap queued has run.
+        driveUntil([&] { return !c.opens || router->location() != before; });
+        testing::processEvents();
         EXPECT_EQ(router->location(), c.opens ? *c.link : before) << c.id;
         if (router->location() != before)
             router->go(QStringLiteral("/home"));

@@ -21,6 +21,7 @@
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
 #include "support/general_client_fixture.h"
+#include "support/kept_back_answer.h"
 #include "support/typing.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
@@ -710,11 +711,19 @@ TEST_F(ProductListStatesTest, AFailedFirstPageOfTheMovementsSheetAsksAgain)
 TEST_F(ProductListStatesTest, EachOpeningOfTheMovementsSheetStartsLoadingFromTheFirstPage)
 {
     open();
-    const std::string path = "GET /api/products/7/stock-movements";
-    catalog->answerNext(path, TestResponse(200, movementPage({movementJson(1, "-3", 0)}, 1, 2),
-                                           "application/json", {}, 300ms));
-    catalog->answerNext(path, TestResponse(200, movementPage({movementJson(2, "4", 0)}, 1, 1),
-                                           "application/json", {}, 300ms));
+    // Each opening's page is kept back until the sheet has been seen loading.
+    const std::vector<std::shared_ptr<testing::KeptBackAnswer>> held{
+        std::make_shared<testing::KeptBackAnswer>(
+            TestResponse(200, movementPage({movementJson(1, "-3", 0)}, 1, 2))),
+        std::make_shared<testing::KeptBackAnswer>(
+            TestResponse(200, movementPage({movementJson(2, "4", 0)}, 1, 1)))};
+    auto asked = std::make_shared<std::size_t>(0);
+    server.setClaimingHandler([catalog = catalog, held,
+                               asked](const TestRequest& request) -> std::function<TestResponse()> {
+        if (request.path == "/api/products/7/stock-movements" && *asked < held.size())
+            return [answer = held[(*asked)++]] { return answer->await(); };
+        return [catalog, request] { return catalog->handle(request); };
+    });
     const auto pagesAsked = [&] {
         std::vector<std::string> pages;
         for (const TestRequest& request : server.requests())
@@ -730,6 +739,7 @@ TEST_F(ProductListStatesTest, EachOpeningOfTheMovementsSheetStartsLoadingFromThe
         auto* sheet = modalChild<StockMovementsSheet>(QString());
         EXPECT_TRUE(sheet->isLoading());
         EXPECT_TRUE(sheet->movements().empty());
+        held[shownId - 1]->release();
         ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }));
         processEvents();
         ASSERT_EQ(sheet->movements().size(), 1u);

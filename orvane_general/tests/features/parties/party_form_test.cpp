@@ -388,15 +388,16 @@ TEST_F(PartyFormTest, LeavingAsksAfterAnyChangeIncludingTheTypeAlone)
             *out = co_await g->mayLeave();
         }(guard, &mayLeave));
         processEvents(5);
-        const bool asked = driveUntil(
-            [&] {
-                for (QWidget* top : QApplication::topLevelWidgets())
-                    if (top->isVisible() &&
-                        top->findChild<QWidget*>(UnsavedChangesGuard::kStayObjectName))
-                        return true;
-                return false;
-            },
-            c.asks ? 3000 : 200);
+        const auto question = [] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() &&
+                    top->findChild<QWidget*>(UnsavedChangesGuard::kStayObjectName))
+                    return true;
+            return false;
+        };
+        // A guard that lets the form go without asking has answered: no question comes after.
+        driveUntil([&] { return question() || mayLeave.has_value(); }, 3000);
+        const bool asked = question();
         EXPECT_EQ(asked, c.asks);
         if (asked) {
             for (QWidget* top : QApplication::topLevelWidgets())

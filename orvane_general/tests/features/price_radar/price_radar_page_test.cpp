@@ -156,6 +156,14 @@ protected:
         QWidget* bar = snackBars ? snackBars->current() : nullptr;
         return textsIn(bar).join(u' ');
     }
+    // How often the list at `path` was read.
+    int reads(const std::string& path) const
+    {
+        int count = 0;
+        for (const TestRequest& request : server.requests())
+            count += request.method == "GET" && request.path == kBase + path;
+        return count;
+    }
     std::vector<std::string> posts() const
     {
         std::vector<std::string> lines;
@@ -261,11 +269,17 @@ TEST_F(PriceRadarPageTest, AListThatAnswersAgainRemakesOnlyItsOwnSection)
     {
         const char* name;
         const AnyEntry& entry;
+        std::string path;
         QString remade;
     } cases[] = {
-        {"the watches", priceRadarWatchesProvider, watches},
-        {"the suggestions", priceRadarSuggestionsProvider, QString()},
-        {"the summary", priceRadarSummaryProvider, health},
+        {"the watches", priceRadarWatchesProvider, "/watches", watches},
+        {"the suggestions", priceRadarSuggestionsProvider, "/suggestions", QString()},
+        {"the summary", priceRadarSummaryProvider, "/summary", health},
+    };
+    // Until the list was read again and answered, and the page drew what it said.
+    const auto answeredAgain = [&](const std::string& path, int readsBefore) {
+        EXPECT_TRUE(driveUntil([&] { return reads(path) > readsBefore && listsAnswered(); }));
+        processEvents(5);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,8 +288,9 @@ TEST_F(PriceRadarPageTest, AListThatAnswersAgainRemakesOnlyItsOwnSection)
             before[key] = find(key);
             ASSERT_NE(before[key], nullptr) << key.toStdString();
         }
+        const int readsBefore = reads(c.path);
         container->invalidate(c.entry);
-        settle();
+        answeredAgain(c.path, readsBefore);
         for (const auto& [key, widget] : before) {
             SCOPED_TRACE(key.toStdString());
             ASSERT_NE(find(key), nullptr);
@@ -285,8 +300,9 @@ TEST_F(PriceRadarPageTest, AListThatAnswersAgainRemakesOnlyItsOwnSection)
     QPointer<QWidget> kept = find(suggestion);
     answerData("/suggestions", Json::array({suggestionJson(QStringLiteral("s1")),
                                             suggestionJson(QStringLiteral("s2"))}));
+    const int readsBefore = reads("/suggestions");
     container->invalidate(priceRadarSuggestionsProvider);
-    settle();
+    answeredAgain("/suggestions", readsBefore);
     EXPECT_EQ(find(suggestion), kept.data());
     EXPECT_TRUE(shownRow(SuggestionList::key(QStringLiteral("s2")), window.get()));
     EXPECT_TRUE(textsIn(find(QStringLiteral("radar-suggestions")))
@@ -444,7 +460,9 @@ TEST_F(PriceRadarPageTest, AnOutlierAsksFirstAndACancelSendsNothing)
         if (QAbstractButton* button = shownButton())
             QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_TRUE(driveUntil([&] { return shownButton() == nullptr; }));
-        settle();
+        // What the answer sends goes out on these turns; the confirmed apply's posts below, one
+        // alone, show that the cancel sent nothing even later.
+        processEvents(5);
     };
     answerDialog(QStringLiteral("radar-cancel-outlier"));
     EXPECT_TRUE(posts().empty());

@@ -12,6 +12,7 @@
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
+#include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "price_radar/price_radar_providers.h"
@@ -150,9 +151,12 @@ protected:
         settle();
         return page;
     }
+    // Until the window has drawn a frame of what came in, and what that frame queued has run.
     void settle()
     {
-        driveUntil([] { return false; }, 250);
+        auto drawn = std::make_shared<bool>(false);
+        afterNextFrame(window.get(), [drawn] { *drawn = true; });
+        EXPECT_TRUE(driveUntil([&] { return *drawn; }));
         processEvents(5);
     }
 
