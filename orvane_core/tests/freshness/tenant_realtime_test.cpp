@@ -74,8 +74,7 @@ protected:
         overrides.push_back(clockProvider.overrideWithValue(&clock));
         overrides.push_back(
             secureStorageProvider.overrideWithValue(std::shared_ptr<SecureStorage>(secure)));
-        overrides.push_back(activeTenantReaderProvider.overrideWithValue(
-            ActiveTenantReader([this] { return activeTenant; })));
+        overrides.push_back(activeTenantReaderProvider.overrideWithValue(activeTenantReader()));
         return std::make_unique<ProviderContainer>(std::move(overrides));
     }
 

@@ -75,10 +75,21 @@ protected:
     TestHttpServer server;
     FakeClock& clock = testing::keptFakeClock();
     std::shared_ptr<MemorySecureStorage> secure = std::make_shared<MemorySecureStorage>();
-    std::optional<qint64> activeTenant;
-    int refreshCalls = 0;
-    // What a renewal does; by default it fails.
-    std::function<QCoro::Task<bool>()> onRefresh = []() -> QCoro::Task<bool> { co_return false; };
+    // What the program's business reader and renewal read. It lasts the process, as the clock
+    // does: a request may fail after its test ended and go on to read the business or renew.
+    struct ClientState
+    {
+        std::optional<qint64> activeTenant;
+        int refreshCalls = 0;
+        // What a renewal does; by default it fails.
+        std::function<QCoro::Task<bool>()> onRefresh = []() -> QCoro::Task<bool> {
+            co_return false;
+        };
+    };
+    ClientState& clientState = testing::keptForTheProcess<ClientState>();
+    std::optional<qint64>& activeTenant = clientState.activeTenant;
+    int& refreshCalls = clientState.refreshCalls;
+    std::function<QCoro::Task<bool>()>& onRefresh = clientState.onRefresh;
 
     std::unique_ptr<ProviderContainer> container = makeContainer();
 
@@ -91,13 +102,19 @@ protected:
         overrides.push_back(clockProvider.overrideWithValue(&clock));
         overrides.push_back(
             secureStorageProvider.overrideWithValue(std::shared_ptr<SecureStorage>(secure)));
-        overrides.push_back(tokenRefresherProvider.overrideWithValue(TokenRefresher([this] {
-            ++refreshCalls;
-            return onRefresh();
-        })));
-        overrides.push_back(activeTenantReaderProvider.overrideWithValue(
-            ActiveTenantReader([this] { return activeTenant; })));
+        overrides.push_back(
+            tokenRefresherProvider.overrideWithValue(TokenRefresher([state = &clientState] {
+                ++state->refreshCalls;
+                return state->onRefresh();
+            })));
+        overrides.push_back(activeTenantReaderProvider.overrideWithValue(activeTenantReader()));
         return std::make_unique<ProviderContainer>(std::move(overrides));
+    }
+
+    // Reads activeTenant as it is when asked.
+    ActiveTenantReader activeTenantReader() const
+    {
+        return [state = &clientState] { return state->activeTenant; };
     }
 
     HttpClient& general() { return container->read(generalApiClientProvider)->http(); }

@@ -137,8 +137,7 @@ protected:
         overrides.push_back(clockProvider.overrideWithValue(&clock));
         overrides.push_back(
             secureStorageProvider.overrideWithValue(std::shared_ptr<SecureStorage>(secure)));
-        overrides.push_back(activeTenantReaderProvider.overrideWithValue(
-            ActiveTenantReader([this] { return activeTenant; })));
+        overrides.push_back(activeTenantReaderProvider.overrideWithValue(activeTenantReader()));
         overrides.push_back(tokenRefresherProvider.overrideWithValue(
             TokenRefresher([]() -> QCoro::Task<bool> { co_return false; })));
         overrides.push_back(routerProvider.overrideWith([](Ref&) {
