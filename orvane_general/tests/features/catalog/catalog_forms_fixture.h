@@ -11,6 +11,7 @@
 #include "platform/testing/sync_await.h"
 #include "platform/time/clock.h"
 #include "platform/ui/snack_bar_host.h"
+#include "support/snack_bars.h"
 #include "support/stand_in_fixture.h"
 #include "support/typing.h"
 
@@ -117,16 +118,7 @@ protected:
         auto* label = find<QLabel>(key);
         return label ? label->text() : QString();
     }
-    QString snackText()
-    {
-        QWidget* bar = snackBars ? snackBars->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
-    }
+    QString snackText() { return testing::snackTextOf(snackBars); }
 
     FakeClock& clock = testing::keptFakeClock();
     std::unique_ptr<ProviderContainer> program =

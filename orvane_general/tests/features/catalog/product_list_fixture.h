@@ -14,6 +14,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/snack_bar_host.h"
+#include "support/snack_bars.h"
 #include "support/stand_in_fixture.h"
 #include "support/typing.h"
 #include "tools/stand_in_server/request_hold.h"
@@ -224,16 +225,7 @@ protected:
         return nullptr;
     }
 
-    QString snackText()
-    {
-        QWidget* bar = snackBars ? snackBars->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
-    }
+    QString snackText() { return testing::snackTextOf(snackBars); }
 
     FakeClock& clock = testing::keptFakeClock();
     // The chooser goes through the system's save dialog over this window.

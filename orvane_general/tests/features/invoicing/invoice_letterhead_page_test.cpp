@@ -8,6 +8,7 @@
 #include "platform/testing/sync_await.h"
 #include "platform/ui/snack_bar_host.h"
 #include "support/scripted_general_api.h"
+#include "support/snack_bars.h"
 #include "support/typing.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/error_state_view.h"
@@ -169,16 +170,7 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         processEvents();
     }
-    QString snackText()
-    {
-        QWidget* bar = snackBars ? snackBars->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
-    }
+    QString snackText() { return testing::snackTextOf(snackBars); }
 
     Json profile = Json::object();
     std::optional<std::string> logo;

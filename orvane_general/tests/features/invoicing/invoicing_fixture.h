@@ -12,6 +12,7 @@
 #include "platform/testing/sync_await.h"
 #include "platform/time/clock.h"
 #include "platform/ui/snack_bar_host.h"
+#include "support/snack_bars.h"
 #include "support/stand_in_fixture.h"
 #include "support/typing.h"
 #include "tools/stand_in_server/request_hold.h"
@@ -137,16 +138,7 @@ protected:
         processEvents();
     }
 
-    QString snackText()
-    {
-        QWidget* bar = snackBars ? snackBars->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
-    }
+    QString snackText() { return testing::snackTextOf(snackBars); }
 
     FakeClock& clock = testing::keptFakeClock();
     std::unique_ptr<ProviderContainer> ownerOfTheMarket(std::vector<Override> extra = {})

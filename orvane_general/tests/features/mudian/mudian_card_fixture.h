@@ -17,6 +17,7 @@
 #include "support/granted_session.h"
 #include "support/held_answers.h"
 #include "support/local_scope.h"
+#include "support/snack_bars.h"
 #include "widgets/router_entry.h"
 
 #include <QAbstractButton>
@@ -141,16 +142,7 @@ protected:
         const QWidget* widget = find(key);
         return widget && widget->isVisible();
     }
-    QString snackText() const
-    {
-        QWidget* bar = snackBars ? snackBars->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
-    }
+    QString snackText() const { return testing::snackTextOf(snackBars); }
     int sendRequests() const
     {
         int count = 0;
