@@ -15,6 +15,7 @@
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
 #include "preferences/user_preferences_state.h"
+#include "support/snack_bars.h"
 #include "support/stand_in_fixture.h"
 #include "support/typing.h"
 #include "widgets/catalog_chip.h"
@@ -126,16 +127,7 @@ protected:
         auto* label = find<QLabel>(PartyForm::errorKey(fieldKey));
         return label ? label->text() : QString();
     }
-    QString snackText()
-    {
-        QWidget* bar = snackBars ? snackBars->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
-    }
+    QString snackText() { return testing::snackTextOf(snackBars); }
     void saveAndSettle()
     {
         form().submit();
