@@ -1,18 +1,40 @@
-# Run by CTest: the host reaches the application image through its entry alone, so the image's
-# dynamic symbol table holds that entry and none of the program's own code.
-# Usage: cmake -DIMAGE=<path to the image> -P check_exports.cmake
-execute_process(COMMAND nm -D --defined-only -C "${IMAGE}"
-    OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
-if(failed)
-    message(FATAL_ERROR "nm could not read ${IMAGE}")
-endif()
-if(NOT symbols MATCHES "[ \t]orvane_app_run\n")
+# Run by CTest: the host reaches the application image through its entry alone, and the chart
+# module takes the few names listed in the image's export list from it; the image's dynamic
+# symbol table holds those and none other of the program's own code, and the module asks for no
+# name of ours that the image does not export (it would fail to load at the first chart).
+# Usage: cmake -DIMAGE=<image> -DMODULE=<chart module> -DMAP=<app_exports.map> -P check_exports.cmake
+function(symbols_of file flags out)
+    execute_process(COMMAND nm -D ${flags} -C "${file}" OUTPUT_VARIABLE symbols
+        RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "nm could not read ${file}")
+    endif()
+    string(REGEX MATCHALL "orvane::[^\n]*" found "${symbols}")
+    set(${out} "${found}" PARENT_SCOPE)
+    set(${out}_all "${symbols}" PARENT_SCOPE)
+endfunction()
+
+file(READ "${MAP}" map)
+string(REGEX MATCHALL "\"orvane::[^\"]*\"" listed "${map}")
+list(TRANSFORM listed REPLACE "\"" "")
+
+symbols_of("${IMAGE}" --defined-only exported)
+if(NOT exported_all MATCHES "[ \t]orvane_app_run\n")
     message(FATAL_ERROR "the image does not export orvane_app_run")
 endif()
-string(REGEX MATCHALL "[^\n]*orvane::[^\n]*" leaked "${symbols}")
+set(leaked ${exported})
+list(REMOVE_ITEM leaked ${listed})
 list(LENGTH leaked count)
 if(count GREATER 0)
     list(SUBLIST leaked 0 5 shown)
     list(JOIN shown "\n  " shown)
     message(FATAL_ERROR "the image exports ${count} symbols of its own code, such as:\n  ${shown}")
+endif()
+
+symbols_of("${MODULE}" --undefined-only imported)
+set(missing ${imported})
+list(REMOVE_ITEM missing ${exported})
+if(missing)
+    list(JOIN missing "\n  " shown)
+    message(FATAL_ERROR "the chart module needs names the image does not export:\n  ${shown}")
 endif()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formatting/currency_unit.h"
+#include "foundation/module_api.h"
 
 #include <QString>
 
@@ -46,6 +47,6 @@ inline constexpr MoneyFormatter kTomanFormatter{CurrencyUnit::toman};
 
 // A chart value (real rials) rounded half away from zero, with its unit, in Persian digits:
 // 12,345,675.4 rials read ۱٬۲۳۴٬۵۶۸ تومان. Values beyond 64 bits stop at the limit; NaN reads 0.
-QString formatChartAmount(const MoneyFormatter& formatter, double rials);
+ORVANE_MODULE_API QString formatChartAmount(const MoneyFormatter& formatter, double rials);
 
 } // namespace orvane

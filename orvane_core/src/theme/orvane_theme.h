@@ -3,6 +3,7 @@
 // The whole theme for one colour scheme: the tokens, the surface colours of the shared
 // components, the text styles, and what Qt applies of it (a palette and one style sheet).
 
+#include "foundation/module_api.h"
 #include "theme/orvane_colors.h"
 #include "theme/orvane_tokens.h"
 
@@ -53,7 +54,7 @@ struct OrvaneTheme
     QString fontFamily = kOrvaneFontFamily;
 
     TextStyle textStyle(TextRole role) const;
-    QFont font(TextRole role = TextRole::bodyMedium) const;
+    ORVANE_MODULE_API QFont font(TextRole role = TextRole::bodyMedium) const;
     QPalette palette() const;
     // Cards ([orvaneRole="card"]), dividers, secondary text (QLabel[orvaneTone="variant"]),
     // text fields ([orvaneError="true"] for the error border), dialogs, app bars, navigation,

@@ -2,6 +2,7 @@
 
 // Puts the theme on the whole application and keeps it in step with the chosen theme mode.
 
+#include "foundation/module_api.h"
 #include "theme/orvane_theme.h"
 #include "theme/theme_mode_controller.h"
 
@@ -19,7 +20,7 @@ void applyOrvaneTheme(QApplication& app, const OrvaneTheme& theme);
 
 // The theme last applied, the light one before any: what custom painting reads its colours
 // and tokens from.
-const OrvaneTheme& currentOrvaneTheme();
+ORVANE_MODULE_API const OrvaneTheme& currentOrvaneTheme();
 const OrvaneTokens& orvaneTokens();
 
 // Applies the light or the dark theme whenever the theme mode changes. The system appearance is

@@ -3,13 +3,14 @@
 // Money over time as one smooth line over a shaded area, the caller's first point at the right.
 
 #include "widgets/charts/chart_layout.h"
+#include "widgets/charts/chart_views.h"
 #include "widgets/charts/orvane_chart_frame.h"
 
 #include <vector>
 
 namespace orvane {
 
-class OrvaneAreaChartView;
+class AreaChartViewPort;
 
 class OrvaneAreaChart : public OrvaneChart
 {
@@ -27,8 +28,10 @@ public:
     QPointF pointPosition(int index) const;
 
 private:
+    OrvaneAreaChart(AreaChartViewPort* view, QWidget* parent);
+
     std::vector<OrvaneChartPoint> m_points;
-    OrvaneAreaChartView* m_view;
+    AreaChartViewPort* m_view; // null when the chart module could not be loaded
 };
 
 } // namespace orvane

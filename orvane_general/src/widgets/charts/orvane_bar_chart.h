@@ -3,6 +3,7 @@
 // Money over time as groups of bars, one bar per series, the caller's first group at the right.
 
 #include "widgets/charts/chart_layout.h"
+#include "widgets/charts/chart_views.h"
 #include "widgets/charts/orvane_chart_frame.h"
 
 #include <QColor>
@@ -13,7 +14,7 @@
 
 namespace orvane {
 
-class OrvaneBarChartView;
+class BarChartViewPort;
 
 class OrvaneBarChart : public OrvaneChart
 {
@@ -35,8 +36,10 @@ public:
     QRectF barRect(int group, int series) const;
 
 private:
+    OrvaneBarChart(BarChartViewPort* view, QWidget* parent);
+
     std::vector<OrvaneBarGroup> m_groups;
-    OrvaneBarChartView* m_view;
+    BarChartViewPort* m_view; // null when the chart module could not be loaded
 };
 
 } // namespace orvane

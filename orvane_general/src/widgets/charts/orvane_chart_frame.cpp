@@ -1,6 +1,6 @@
 #include "widgets/charts/orvane_chart_frame.h"
 
-#include "widgets/charts/orvane_chart_view.h"
+#include "widgets/charts/chart_views.h"
 #include "widgets/kit/bare_layout.h"
 #include "widgets/theme_application.h"
 
@@ -113,10 +113,14 @@ QString OrvaneChartLegendItem::label() const
 
 // ---- OrvaneChart ----
 
-OrvaneChart::OrvaneChart(OrvaneChartView* view, const QString& viewKey, int height, QWidget* parent)
-    : QWidget(parent), m_view(view), m_frame(new OrvaneChartFrame(view, this))
+OrvaneChart::OrvaneChart(ChartViewPort* view, const QString& viewKey, int height, QWidget* parent)
+    : QWidget(parent), m_view(view),
+      m_frame(new OrvaneChartFrame(view ? view->widget() : new QWidget, this))
 {
-    m_view->setObjectName(viewKey);
+    if (m_view)
+        m_view->widget()->setObjectName(viewKey);
+    else
+        m_frame->setEmpty(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
@@ -146,17 +150,19 @@ void OrvaneChart::setChartHeight(int height)
 
 void OrvaneChart::setMoneyFormatter(MoneyFormatter formatter)
 {
-    m_view->setMoneyFormatter(formatter);
+    if (m_view)
+        m_view->setMoneyFormatter(formatter);
 }
 
 void OrvaneChart::setAnimated(bool animated)
 {
-    m_view->setAnimated(animated);
+    if (m_view)
+        m_view->setAnimated(animated);
 }
 
 std::optional<QString> OrvaneChart::tooltipText() const
 {
-    return m_view->tooltipText();
+    return m_view ? m_view->tooltipText() : std::nullopt;
 }
 
 } // namespace orvane

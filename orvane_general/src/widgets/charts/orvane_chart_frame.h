@@ -17,7 +17,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class OrvaneChartView;
+class ChartViewPort;
 
 class OrvaneChartFrame : public QWidget
 {
@@ -70,13 +70,12 @@ public:
     std::optional<QString> tooltipText() const;
 
 protected:
-    // Takes `view` over, named `viewKey`, in a frame `height` tall.
-    OrvaneChart(OrvaneChartView* view, const QString& viewKey, int height, QWidget* parent);
-
-    OrvaneChartView* chartView() const { return m_view; }
+    // Takes `view` over, named `viewKey`, in a frame `height` tall; without a view the frame
+    // shows its empty text.
+    OrvaneChart(ChartViewPort* view, const QString& viewKey, int height, QWidget* parent);
 
 private:
-    OrvaneChartView* m_view;
+    ChartViewPort* m_view;
     OrvaneChartFrame* m_frame;
 };
 

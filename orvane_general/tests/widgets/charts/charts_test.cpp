@@ -1,10 +1,10 @@
 // The area and bar charts, their frame and legend items, driven as widgets.
 
 #include "platform/testing/sync_await.h"
+#include "widgets/charts/module/orvane_chart_view.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/charts/orvane_chart_frame.h"
-#include "widgets/charts/orvane_chart_view.h"
 
 #include <QApplication>
 #include <QChart>

@@ -6,6 +6,7 @@
 
 #include "formatting/money_format.h"
 #include "widgets/charts/chart_layout.h"
+#include "widgets/charts/chart_views.h"
 
 #include <QChartView>
 
@@ -87,5 +88,23 @@ private:
     std::optional<Hover> m_hover;
     std::optional<QPointF> m_mouse;
 };
+
+// A view as the chart widgets reach it.
+template<class Port> class PortedChartView : public OrvaneChartView, public Port
+{
+public:
+    using OrvaneChartView::OrvaneChartView;
+
+    QWidget* widget() override { return this; }
+    void setMoneyFormatter(MoneyFormatter formatter) override
+    {
+        OrvaneChartView::setMoneyFormatter(formatter);
+    }
+    void setAnimated(bool animated) override { OrvaneChartView::setAnimated(animated); }
+    std::optional<QString> tooltipText() const override { return OrvaneChartView::tooltipText(); }
+};
+
+AreaChartViewPort* makeAreaChartView();
+BarChartViewPort* makeBarChartView();
 
 } // namespace orvane

@@ -1,4 +1,4 @@
-#include "widgets/charts/orvane_chart_view.h"
+#include "widgets/charts/module/orvane_chart_view.h"
 
 #include "widgets/theme_application.h"
 

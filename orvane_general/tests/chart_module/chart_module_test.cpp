@@ -1,0 +1,84 @@
+// The chart module loaded as the program loads it: the image first, then the module beside it,
+// whose views call into the image (the theme, the wording of amounts).
+
+#include "widgets/charts/chart_views.h"
+
+#include <QApplication>
+#include <QLibrary>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvane {
+namespace {
+
+const ChartViewMakers* loadedMakers()
+{
+    static const ChartViewMakers* const makers = []() -> const ChartViewMakers* {
+        QLibrary image(QStringLiteral(ORVANE_IMAGE_DIR "/app"));
+        if (!image.load()) {
+            ADD_FAILURE() << image.errorString().toStdString();
+            return nullptr;
+        }
+        QLibrary module(QStringLiteral(ORVANE_IMAGE_DIR "/libapp_charts.so"));
+        using Entry = const ChartViewMakers* (*)();
+        const auto entry = reinterpret_cast<Entry>(module.resolve("orvane_chart_view_makers"));
+        if (!entry) {
+            ADD_FAILURE() << module.errorString().toStdString();
+            return nullptr;
+        }
+        return entry();
+    }();
+    return makers;
+}
+
+TEST(ChartModuleTest, AnAreaViewDrawsThePointsAndNamesTheAmountUnderThePointer)
+{
+    const ChartViewMakers* makers = loadedMakers();
+    ASSERT_NE(makers, nullptr);
+    AreaChartViewPort* view = makers->area();
+    std::unique_ptr<QWidget> owner(view->widget());
+    owner->resize(400, 160);
+    view->setAnimated(false);
+    view->setPoints({{QStringLiteral("امروز"), 2'000'000}, {QStringLiteral("دیروز"), 0}});
+    owner->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+
+    // The caller's first point stands at the right and, being larger, higher.
+    const QPointF today = view->pointPosition(0);
+    const QPointF yesterday = view->pointPosition(1);
+    EXPECT_GT(today.x(), yesterday.x());
+    EXPECT_LT(today.y(), yesterday.y());
+
+    QTest::mouseMove(owner.get(), today.toPoint());
+    const std::optional<QString> tooltip = view->tooltipText();
+    ASSERT_TRUE(tooltip.has_value());
+    EXPECT_EQ(*tooltip, QStringLiteral("امروز\n۲۰۰٬۰۰۰ تومان"));
+}
+
+TEST(ChartModuleTest, ABarViewStandsABarPerSeriesInEachGroup)
+{
+    const ChartViewMakers* makers = loadedMakers();
+    ASSERT_NE(makers, nullptr);
+    BarChartViewPort* view = makers->bar();
+    std::unique_ptr<QWidget> owner(view->widget());
+    owner->resize(400, 180);
+    view->setAnimated(false);
+    view->setSeries({QStringLiteral("فروش"), QStringLiteral("خرید")}, {Qt::blue, Qt::red});
+    view->setData({{QStringLiteral("آذر"), {300, 100}}});
+    owner->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+
+    const QRectF sales = view->targetRect(0, 0);
+    const QRectF purchases = view->targetRect(0, 1);
+    ASSERT_FALSE(sales.isNull());
+    ASSERT_FALSE(purchases.isNull());
+    EXPECT_GT(sales.height(), purchases.height());
+    EXPECT_TRUE(view->targetRect(0, 2).isNull());
+}
+
+} // namespace
+} // namespace orvane
