@@ -3,6 +3,7 @@
 #include "auth/auth_repository.h"
 #include "auth/otp_sent.h"
 #include "support/session_fixture.h"
+#include "support/test_answers.h"
 
 namespace orvane {
 namespace {
@@ -15,8 +16,7 @@ using testing::TestResponse;
 
 const QString kNoAnswer = QStringLiteral("خطا در برقراری ارتباط با سرور.");
 const QString kWrongCredentials = QStringLiteral("شماره موبایل یا رمز عبور اشتباه است.");
-const QString kGeneric = QStringLiteral(
-    "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
+using testing::kGenericError;
 
 Json tokenAnswer(const char* access, const char* refresh, int expiresIn = 3600)
 {
@@ -111,14 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
         TokenFailureCase{"NoAnswer", true, 0, "", kNoAnswer},
         TokenFailureCase{"InvalidGrant", false, 400, R"({"error":"invalid_grant","message":"x"})",
                          kWrongCredentials},
-        TokenFailureCase{"OtherOAuthError", false, 401, R"({"error":"invalid_client"})", kGeneric},
+        TokenFailureCase{"OtherOAuthError", false, 401, R"({"error":"invalid_client"})",
+                         kGenericError},
         TokenFailureCase{"FieldErrorsAreNotRead", false, 422,
-                         R"({"errors":{"username":["required"]},"message":"bad"})", kGeneric},
+                         R"({"errors":{"username":["required"]},"message":"bad"})", kGenericError},
         TokenFailureCase{"ErrorCodeNotText", false, 400, R"({"error":["invalid_grant"]})",
-                         kGeneric},
-        TokenFailureCase{"PlainTextBody", false, 500, "invalid_grant", kGeneric},
+                         kGenericError},
+        TokenFailureCase{"PlainTextBody", false, 500, "invalid_grant", kGenericError},
         // The HTTP client refuses a JSON answer that does not parse.
-        TokenFailureCase{"UnparsableSuccess", false, 200, "{\"access_token\":", kGeneric}),
+        TokenFailureCase{"UnparsableSuccess", false, 200, "{\"access_token\":", kGenericError}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AuthRepositoryTest, RefreshRenewsTheStoredSession)
@@ -169,7 +170,7 @@ TEST_F(AuthRepositoryTest, OtherRefreshFailuresKeepTheSession)
     const auto before = storedSession();
 
     server.enqueue(json(500, Json{{"error", "server_error"}}));
-    EXPECT_EQ(authMessageOf(auth().refresh()), kGeneric);
+    EXPECT_EQ(authMessageOf(auth().refresh()), kGenericError);
     EXPECT_EQ(storedSession(), before);
 
     useDeadHub();
@@ -268,8 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("the message")},
         OtpFailureCase{"EmptyErrors", false, 429, R"({"errors":{},"message":"wait"})",
                        QStringLiteral("wait")},
-        OtpFailureCase{"MessageNotText", false, 422, R"({"message":5})", kGeneric},
-        OtpFailureCase{"PlainTextBody", false, 500, "oops", kGeneric}),
+        OtpFailureCase{"MessageNotText", false, 422, R"({"message":5})", kGenericError},
+        OtpFailureCase{"PlainTextBody", false, 500, "oops", kGenericError}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AuthRepositoryTest, CodeSignInUsesTheTicketAsThePassword)

@@ -8,6 +8,7 @@
 #include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "support/session_fixture.h"
+#include "support/test_answers.h"
 
 namespace orvane::connected_business_test {
 namespace {
@@ -174,8 +175,7 @@ class ConnectedBusinessRefusals : public ConnectedBusinessTest,
 {
 };
 
-const QString kGeneric = QStringLiteral(
-    "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
+using testing::kGenericError;
 
 TEST_P(ConnectedBusinessRefusals, CarryOneMessageOnBothReads)
 {
@@ -211,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {500, R"({"message":"سرور در دسترس نیست.","error":"down"})"},
                     QStringLiteral("سرور در دسترس نیست."),
                     QStringLiteral("down")},
-        RefusalCase{"bodyNotAnObject", {500, "oops", "text/plain"}, kGeneric, std::nullopt},
+        RefusalCase{"bodyNotAnObject", {500, "oops", "text/plain"}, kGenericError, std::nullopt},
         RefusalCase{
-            "objectWithoutMessage", {403, R"({"error":"x"})"}, kGeneric, QStringLiteral("x")}),
+            "objectWithoutMessage", {403, R"({"error":"x"})"}, kGenericError, QStringLiteral("x")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConnectedBusinessFailure, NoAnswerAtAllIsTheConnectionText)

@@ -5,6 +5,7 @@
 #include "invoicing/invoicing_providers.h"
 #include "invoicing/models/accounting_settings.h"
 #include "support/general_client_fixture.h"
+#include "support/test_answers.h"
 
 namespace orvane {
 namespace {
@@ -14,8 +15,7 @@ using testing::status;
 using testing::syncAwait;
 using testing::TestResponse;
 
-const QString kGeneric = QStringLiteral(
-    "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
+using testing::kGenericError;
 const QString kConnection = QStringLiteral(
     "اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید؛ اطلاعاتی که "
     "وارد کرده‌اید سر جایش می‌ماند.");
@@ -212,11 +212,11 @@ TEST_F(AccountingSettingsRepositoryTest, FailuresBecomeOneReadyMessage)
          status(422, R"({"message":"نرخ نامعتبر است.","errors":{"vat_rate_percent":["x"]}})"),
          QStringLiteral("نرخ نامعتبر است.")},
         {"field errors alone are not read", status(422, R"({"errors":{"vat_rate_percent":["x"]}})"),
-         kGeneric},
-        {"message that is not a text", status(400, R"({"message":42})"), kGeneric},
+         kGenericError},
+        {"message that is not a text", status(400, R"({"message":42})"), kGenericError},
         {"body that is not JSON", testing::TestResponse(500, "<html>oops</html>", "text/html"),
-         kGeneric},
-        {"empty body", status(500, ""), kGeneric},
+         kGenericError},
+        {"empty body", status(500, ""), kGenericError},
         {"not found with a message", status(404, R"({"message":"یافت نشد"})"),
          QStringLiteral("یافت نشد")},
     };

@@ -8,6 +8,7 @@
 #include "portal/portal_providers.h"
 #include "portal/portal_repository.h"
 #include "support/session_fixture.h"
+#include "support/test_answers.h"
 
 namespace orvane::portal_test {
 namespace {
@@ -111,8 +112,7 @@ TEST_P(PortalRefusals, CarryOneMessage)
     }
 }
 
-const QString kGeneric = QStringLiteral(
-    "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
+using testing::kGenericError;
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, PortalRefusals,
@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {403, R"({"message":"دسترسی ندارید.","error":"portal_disabled"})"},
                     QStringLiteral("دسترسی ندارید."),
                     QStringLiteral("portal_disabled")},
-        RefusalCase{"bodyNotAnObject", {500, "oops", "text/plain"}, kGeneric, std::nullopt},
+        RefusalCase{"bodyNotAnObject", {500, "oops", "text/plain"}, kGenericError, std::nullopt},
         RefusalCase{
-            "objectWithoutMessage", {500, R"({"error":"x"})"}, kGeneric, QStringLiteral("x")}),
+            "objectWithoutMessage", {500, R"({"error":"x"})"}, kGenericError, QStringLiteral("x")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PortalAccountsTest, TheCountFollowsTheSession)

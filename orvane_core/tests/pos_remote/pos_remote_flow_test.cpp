@@ -29,7 +29,7 @@ using testing::TestResponse;
 
 const std::string kCreate = "POST /api/pos-payment-requests";
 const std::string kAuth = "POST /api/pos-payment-requests/realtime-auth";
-const QString kChanged = QStringLiteral("pos.request.changed");
+const QString kRequestChanged = QStringLiteral("pos.request.changed");
 
 std::string requestBody(const std::string& id, const std::string& status,
                         const std::string& extra = {})
@@ -173,7 +173,7 @@ protected:
     {
         const int before = reads();
         const int changesBefore = changes;
-        realtime.sendEvent(channel(), kChanged);
+        realtime.sendEvent(channel(), kRequestChanged);
         awaitSeen(readLabel(), before + 1);
         awaitChange(changesBefore);
     }
@@ -336,7 +336,7 @@ TEST_F(PosRemoteFlowTest, ReadsNeverOverlapWhateverAsksForThem)
     awaitHeld(1);
     // Ticks and duplicate events while that read is out: none starts another.
     for (int i = 0; i < 3; ++i) {
-        realtime.sendEvent(channel(), kChanged);
+        realtime.sendEvent(channel(), kRequestChanged);
         clock.advance(PosRemoteFlow::kPollInterval);
     }
     ASSERT_TRUE(realtime.roundTrip());

@@ -20,6 +20,7 @@
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
+#include "support/test_answers.h"
 #include "version/version_providers.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +39,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace orvane::testing {
-
-inline TestResponse json(int code, const Json& body)
-{
-    return TestResponse(code, body.dump());
-}
-
-// Nothing listens there: requests fail without any answer.
-inline const QString kDeadBaseUrl = QStringLiteral("http://127.0.0.1:1");
 
 class AccountServicesFixture : public ::testing::Test
 {

@@ -18,6 +18,7 @@
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
+#include "support/test_answers.h"
 #include "tenant/tenant_providers.h"
 #include "tenant/tenant_repository.h"
 
@@ -32,9 +33,6 @@
 namespace orvane::testing {
 
 inline const QString kTestClientId = QStringLiteral("client-7");
-
-// Nothing listens there: requests fail without any answer.
-inline const QString kDeadBaseUrl = QStringLiteral("http://127.0.0.1:1");
 
 class SessionFixture : public ::testing::Test
 {
@@ -82,10 +80,5 @@ protected:
         return AuthSession::fromJson(Json::parse(text->toStdString()));
     }
 };
-
-inline TestResponse json(int code, const Json& body)
-{
-    return TestResponse(code, body.dump());
-}
 
 } // namespace orvane::testing

@@ -10,6 +10,7 @@
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
+#include "support/demo_credentials.h"
 #include "tools/stand_in_server/stand_in_server.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,6 @@
 
 namespace orvane::testing {
 
-inline const QString kDemoMobile = QString::fromUtf8(standin::kDemoMobile);
-inline const QString kDemoPassword = QString::fromUtf8(standin::kDemoPassword);
 inline const QString kDemoShop = QString::fromUtf8(standin::kDemoShop);
 inline const QString kDemoMarket = QString::fromUtf8(standin::kDemoMarket);
 

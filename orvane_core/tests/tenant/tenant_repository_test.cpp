@@ -1,5 +1,6 @@
 #include "api/json_read.h"
 #include "support/session_fixture.h"
+#include "support/test_answers.h"
 #include "tenant/tenant_exception.h"
 #include "tenant/tenant_repository.h"
 
@@ -10,8 +11,7 @@ using testing::bodyOf;
 using testing::syncAwait;
 using testing::TestResponse;
 
-const QString kGeneric = QStringLiteral(
-    "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
+using testing::kGenericError;
 
 TEST(TenantJson, ReadsRolesAndStatusesWithUnknownForTheRest)
 {
@@ -170,7 +170,7 @@ TEST_P(TenantFailureTest, EveryOperationMapsTheFailure)
 INSTANTIATE_TEST_SUITE_P(
     Mapping, TenantFailureTest,
     ::testing::Values(
-        TenantFailureCase{"NoAnswer", true, 0, "", kGeneric, std::nullopt},
+        TenantFailureCase{"NoAnswer", true, 0, "", kGenericError, std::nullopt},
         TenantFailureCase{"FirstFieldOnlyAndNoCode", false, 422,
                           R"({"errors":{"business_name":["اول","دوم"],"other":["سوم"]},)"
                           R"("message":"m","error":"validation"})",
@@ -183,8 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                           R"({"errors":{"a":[],"b":["later"]},"message":"m","error":"e"})",
                           QStringLiteral("m"), QStringLiteral("e")},
         TenantFailureCase{"MistypedMessageAndCode", false, 403, R"({"message":5,"error":7})",
-                          kGeneric, std::nullopt},
-        TenantFailureCase{"PlainTextBody", false, 500, "Server Error", kGeneric, std::nullopt}),
+                          kGenericError, std::nullopt},
+        TenantFailureCase{"PlainTextBody", false, 500, "Server Error", kGenericError,
+                          std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,7 +18,7 @@
 namespace orvane {
 namespace {
 
-using Page = InvoiceLetterheadPage;
+using LetterheadPage = InvoiceLetterheadPage;
 
 std::vector<Override> pickerOf(std::shared_ptr<std::optional<LogoPickedFile>> next)
 {
@@ -52,13 +52,13 @@ protected:
         awaitLocation(routes::kHome);
         router().go(routes::kSettingsInvoiceProfile);
         awaitLocation(routes::kSettingsInvoiceProfile);
-        ASSERT_NE(visible(Page::kFormKey), nullptr);
+        ASSERT_NE(visible(LetterheadPage::kFormKey), nullptr);
     }
 
-    QPushButton* pick() { return visible<QPushButton>(Page::kLogoPickKey); }
+    QPushButton* pick() { return visible<QPushButton>(LetterheadPage::kLogoPickKey); }
     bool previewShowsLogo()
     {
-        auto* preview = visible<QLabel>(Page::kLogoPreviewKey);
+        auto* preview = visible<QLabel>(LetterheadPage::kLogoPreviewKey);
         return preview && preview->pixmap().deviceIndependentSize().width() > 40;
     }
 
@@ -77,13 +77,14 @@ TEST_F(InvoiceLetterheadFlowTest, ALogoIsUploadedUnderASafeNameKeptAndRemoved)
 
     // The supermarket comes with a logo of its own; it goes first.
     openPage();
-    ASSERT_EQ(pick()->text(), Page::kChangeLabel);
+    ASSERT_EQ(pick()->text(), LetterheadPage::kChangeLabel);
     ASSERT_TRUE(testing::driveUntil([&] { return previewShowsLogo(); }));
-    click(Page::kLogoRemoveKey);
-    ASSERT_TRUE(testing::driveUntil([&] { return pick()->text() == Page::kPickLabel; }));
+    click(LetterheadPage::kLogoRemoveKey);
+    ASSERT_TRUE(testing::driveUntil([&] { return pick()->text() == LetterheadPage::kPickLabel; }));
     ASSERT_FALSE(previewShowsLogo());
-    click(Page::kLogoPickKey);
-    ASSERT_TRUE(testing::driveUntil([&] { return pick()->text() == Page::kChangeLabel; }));
+    click(LetterheadPage::kLogoPickKey);
+    ASSERT_TRUE(
+        testing::driveUntil([&] { return pick()->text() == LetterheadPage::kChangeLabel; }));
     ASSERT_TRUE(testing::driveUntil([&] { return previewShowsLogo(); }));
 
     // One upload, whose name kept its letters and lost what would end the quote or the line.
@@ -97,17 +98,18 @@ TEST_F(InvoiceLetterheadFlowTest, ALogoIsUploadedUnderASafeNameKeptAndRemoved)
     EXPECT_EQ(received[0].substr(received[0].size() - 4), ".png") << received[0];
 
     openPage();
-    EXPECT_EQ(pick()->text(), Page::kChangeLabel);
+    EXPECT_EQ(pick()->text(), LetterheadPage::kChangeLabel);
     EXPECT_TRUE(testing::driveUntil([&] { return previewShowsLogo(); }));
 
-    click(Page::kLogoRemoveKey);
-    ASSERT_TRUE(testing::driveUntil([&] { return pick()->text() == Page::kPickLabel; }));
+    click(LetterheadPage::kLogoRemoveKey);
+    ASSERT_TRUE(testing::driveUntil([&] { return pick()->text() == LetterheadPage::kPickLabel; }));
     EXPECT_FALSE(previewShowsLogo());
 
     openPage();
-    EXPECT_EQ(pick()->text(), Page::kPickLabel);
+    EXPECT_EQ(pick()->text(), LetterheadPage::kPickLabel);
     EXPECT_FALSE(previewShowsLogo());
-    auto* remove = visible(Page::kFormKey)->findChild<QPushButton*>(Page::kLogoRemoveKey);
+    auto* remove =
+        visible(LetterheadPage::kFormKey)->findChild<QPushButton*>(LetterheadPage::kLogoRemoveKey);
     ASSERT_NE(remove, nullptr);
     EXPECT_FALSE(remove->isVisible());
 }

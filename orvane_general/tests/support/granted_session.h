@@ -12,6 +12,15 @@
 
 namespace orvane::testing {
 
+// Preferences loaded with `permissions` granted, in `view`.
+inline UserPreferencesState loadedWith(QSet<QString> permissions, AppView view = AppView::business)
+{
+    UserPreferences preferences;
+    preferences.permissions = std::move(permissions);
+    preferences.appView = view;
+    return UserPreferencesLoaded{preferences};
+}
+
 class GrantedPreferences : public UserPreferencesController
 {
 public:

@@ -15,6 +15,7 @@
 #include "preferences/user_preferences_controller.h"
 #include "preferences/user_preferences_state.h"
 #include "router/router_provider.h"
+#include "support/granted_session.h"
 #include "widgets/app_shell.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/focus_ring.h"
@@ -47,12 +48,10 @@ public:
     UserPreferencesState build(Ref&) override { return UserPreferencesLoading{}; }
 };
 
-UserPreferencesState loadedWith(QSet<QString> permissions)
+// The shell's tests run in the accounting view.
+UserPreferencesState accountingWith(QSet<QString> permissions)
 {
-    UserPreferences preferences;
-    preferences.permissions = std::move(permissions);
-    preferences.appView = AppView::accounting;
-    return UserPreferencesLoaded{preferences};
+    return testing::loadedWith(std::move(permissions), AppView::accounting);
 }
 
 // A page that names its route.
@@ -528,12 +527,12 @@ TEST_F(ShellTest, DestinationsFollowThePermissionsOnScreen)
     };
     // Loading: every question answers yes.
     EXPECT_EQ(fifthLabel(), "خرید");
-    setPreferences(loadedWith({}));
+    setPreferences(accountingWith({}));
     EXPECT_EQ(fifthLabel(), "تنظیمات");
     resizeTo(1280);
     EXPECT_EQ(railItem("خرید"), nullptr);
     EXPECT_EQ(railItem("رادار قیمت"), nullptr);
-    setPreferences(loadedWith({permissions::kPurchasesManage, permissions::kPricingManage}));
+    setPreferences(accountingWith({permissions::kPurchasesManage, permissions::kPricingManage}));
     EXPECT_NE(railItem("خرید"), nullptr);
     EXPECT_NE(railItem("رادار قیمت"), nullptr);
 }
@@ -737,9 +736,9 @@ TEST_F(HostedShellTest, HostsWrapTheShellInOrderAndTheRadarFollowsPricing)
     EXPECT_TRUE(prompt->isAncestorOf(currentPage()));
     EXPECT_EQ(radarFlags, QList<bool>{true});
 
-    setPreferences(loadedWith({permissions::kPurchasesManage}));
-    setPreferences(loadedWith({}));
-    setPreferences(loadedWith({permissions::kPricingManage}));
+    setPreferences(accountingWith({permissions::kPurchasesManage}));
+    setPreferences(accountingWith({}));
+    setPreferences(accountingWith({permissions::kPricingManage}));
     EXPECT_EQ(radarFlags, (QList<bool>{true, false, true}));
 }
 

@@ -8,6 +8,7 @@
 #include "preferences/user_preferences_controller.h"
 #include "preferences/user_preferences_state.h"
 #include "router/router_provider.h"
+#include "support/granted_session.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -39,13 +40,7 @@ public:
     UserPreferencesState build(Ref&) override { return UserPreferencesLoading{}; }
 };
 
-UserPreferencesState loadedWith(QSet<QString> permissions, AppView view = AppView::business)
-{
-    UserPreferences preferences;
-    preferences.permissions = std::move(permissions);
-    preferences.appView = view;
-    return UserPreferencesLoaded{preferences};
-}
+using testing::loadedWith;
 
 // Key presses carrying any text: QTest::keyClicks knows only ASCII.
 void typeText(QWidget* widget, const QString& text)

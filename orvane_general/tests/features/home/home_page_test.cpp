@@ -16,6 +16,7 @@
 #include "preferences/models/user_preferences.h"
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
+#include "support/granted_session.h"
 #include "support/local_scope.h"
 #include "treasury/treasury_balance_summary_controller.h"
 #include "treasury/treasury_providers.h"
@@ -61,12 +62,7 @@ public:
     UserPreferencesState build(Ref&) override { return UserPreferencesLoading{}; }
 };
 
-UserPreferencesState loadedWith(QSet<QString> permissions)
-{
-    UserPreferences preferences;
-    preferences.permissions = std::move(permissions);
-    return UserPreferencesLoaded{preferences};
-}
+using testing::loadedWith;
 
 class HomePageTest : public ::testing::Test
 {

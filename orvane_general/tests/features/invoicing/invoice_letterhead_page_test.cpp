@@ -35,7 +35,7 @@ using testing::driveUntil;
 using testing::processEvents;
 using testing::TestRequest;
 using testing::TestResponse;
-using Page = InvoiceLetterheadPage;
+using LetterheadPage = InvoiceLetterheadPage;
 
 const std::string kProfilePath = "/api/settings/invoice-profile";
 const std::string kLogoPath = "/api/settings/invoice-profile/logo";
@@ -125,7 +125,7 @@ protected:
     }
 
     // A new page in a new window, not yet loaded.
-    Page* open()
+    LetterheadPage* open()
     {
         window.reset();
         processEvents(3);
@@ -133,7 +133,7 @@ protected:
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         snackBars = new SnackBarHost(window.get(), clock);
-        page = new Page(
+        page = new LetterheadPage(
             *container,
             [this](QWidget*) -> QCoro::Task<std::optional<LogoPickedFile>> { co_return picked; },
             window.get());
@@ -142,7 +142,7 @@ protected:
         window->show();
         return page;
     }
-    Page* openLoaded()
+    LetterheadPage* openLoaded()
     {
         open();
         EXPECT_TRUE(driveUntil([&] { return form()->isVisible(); }));
@@ -153,13 +153,13 @@ protected:
     {
         return page ? page->findChild<W*>(key) : nullptr;
     }
-    QWidget* form() { return find(Page::kFormKey); }
-    QPushButton* pick() { return find<QPushButton>(Page::kLogoPickKey); }
-    QPushButton* remove() { return find<QPushButton>(Page::kLogoRemoveKey); }
-    QPushButton* save() { return find<QPushButton>(Page::kSaveKey); }
+    QWidget* form() { return find(LetterheadPage::kFormKey); }
+    QPushButton* pick() { return find<QPushButton>(LetterheadPage::kLogoPickKey); }
+    QPushButton* remove() { return find<QPushButton>(LetterheadPage::kLogoRemoveKey); }
+    QPushButton* save() { return find<QPushButton>(LetterheadPage::kSaveKey); }
     bool previewShowsLogo()
     {
-        auto* preview = find<QLabel>(Page::kLogoPreviewKey);
+        auto* preview = find<QLabel>(LetterheadPage::kLogoPreviewKey);
         // The placeholder icon is 32 wide; a fitted logo fills the box's inside.
         return preview && preview->pixmap().deviceIndependentSize().width() > 40;
     }
@@ -177,7 +177,7 @@ protected:
     std::vector<Json> patches;
     std::optional<LogoPickedFile> picked;
     std::unique_ptr<QWidget> window;
-    QPointer<Page> page;
+    QPointer<LetterheadPage> page;
     SnackBarHost* snackBars = nullptr;
 
 private:
@@ -190,7 +190,7 @@ TEST_F(LetterheadPageTest, LoadsAfterItsFirstFrameAndRetriesAfterAnError)
     profile = Json{{"display_name", "فروشگاه نمونه"}};
     open();
     // The first frame is the loading view, before anything is asked of the server.
-    EXPECT_TRUE(find(Page::kLoadingKey)->isVisible());
+    EXPECT_TRUE(find(LetterheadPage::kLoadingKey)->isVisible());
     EXPECT_EQ(seen(kGetProfile), 0);
 
     ASSERT_TRUE(driveUntil([&] {
@@ -205,11 +205,11 @@ TEST_F(LetterheadPageTest, LoadsAfterItsFirstFrameAndRetriesAfterAnError)
     clickOn(find<QPushButton>(ErrorStateView::kRetryObjectName));
     ASSERT_TRUE(driveUntil([&] { return form()->isVisible(); }));
     EXPECT_EQ(seen(kGetProfile), 2);
-    EXPECT_EQ(find<QLineEdit>(Page::kNameKey)->text(), QStringLiteral("فروشگاه نمونه"));
+    EXPECT_EQ(find<QLineEdit>(LetterheadPage::kNameKey)->text(), QStringLiteral("فروشگاه نمونه"));
     // No logo: nothing fetched, the placeholder, the pick label and no removal.
     EXPECT_EQ(seen(kGetLogo), 0);
     EXPECT_FALSE(previewShowsLogo());
-    EXPECT_EQ(pick()->text(), Page::kPickLabel);
+    EXPECT_EQ(pick()->text(), LetterheadPage::kPickLabel);
     EXPECT_FALSE(remove()->isVisible());
 }
 
@@ -220,9 +220,9 @@ TEST_F(LetterheadPageTest, AFailedLogoFetchLeavesOnlyThePreviewEmpty)
     profile = Json{{"display_name", "فروشگاه"}};
     openLoaded();
     EXPECT_EQ(seen(kGetLogo), 1);
-    EXPECT_EQ(find<QLineEdit>(Page::kNameKey)->text(), QStringLiteral("فروشگاه"));
+    EXPECT_EQ(find<QLineEdit>(LetterheadPage::kNameKey)->text(), QStringLiteral("فروشگاه"));
     EXPECT_FALSE(previewShowsLogo());
-    EXPECT_EQ(pick()->text(), Page::kChangeLabel);
+    EXPECT_EQ(pick()->text(), LetterheadPage::kChangeLabel);
     EXPECT_TRUE(remove()->isVisible());
 
     succeed(kGetLogo);
@@ -257,14 +257,14 @@ TEST_F(LetterheadPageTest, EveryFieldShowsTheStoredValueAndSendsTheEditedOne)
         Json sent;
     };
     const std::vector<TextCase> texts{
-        {"display_name", Page::kNameKey, QStringLiteral("  نام تازه "), "نام تازه"},
-        {"national_id", Page::kNationalIdKey, QStringLiteral("۱۲۳۴۵۶۷۸۹۰"), "1234567890"},
-        {"economic_code", Page::kEconomicCodeKey, QStringLiteral("۴۱۱"), "411"},
-        {"registration_number", Page::kRegistrationKey, QString(), nullptr},
-        {"postal_code", Page::kPostalCodeKey, QStringLiteral("۹۸۷۶۵۴۳۲۱۰"), "9876543210"},
-        {"phone", Page::kPhoneKey, QStringLiteral("۰۲۱-۸۸"), "021-88"},
-        {"address", Page::kAddressKey, QStringLiteral("قم"), "قم"},
-        {"footer_note", Page::kFooterKey, QString(), nullptr},
+        {"display_name", LetterheadPage::kNameKey, QStringLiteral("  نام تازه "), "نام تازه"},
+        {"national_id", LetterheadPage::kNationalIdKey, QStringLiteral("۱۲۳۴۵۶۷۸۹۰"), "1234567890"},
+        {"economic_code", LetterheadPage::kEconomicCodeKey, QStringLiteral("۴۱۱"), "411"},
+        {"registration_number", LetterheadPage::kRegistrationKey, QString(), nullptr},
+        {"postal_code", LetterheadPage::kPostalCodeKey, QStringLiteral("۹۸۷۶۵۴۳۲۱۰"), "9876543210"},
+        {"phone", LetterheadPage::kPhoneKey, QStringLiteral("۰۲۱-۸۸"), "021-88"},
+        {"address", LetterheadPage::kAddressKey, QStringLiteral("قم"), "قم"},
+        {"footer_note", LetterheadPage::kFooterKey, QString(), nullptr},
     };
     for (const TextCase& c : texts) {
         SCOPED_TRACE(c.key);
@@ -287,11 +287,11 @@ TEST_F(LetterheadPageTest, EveryFieldShowsTheStoredValueAndSendsTheEditedOne)
     }
 
     const std::vector<std::pair<const char*, QString>> switches{
-        {"show_logo", Page::kShowLogoKey},
-        {"show_signatures", Page::kSignaturesKey},
-        {"show_amount_in_words", Page::kAmountWordsKey},
-        {"show_item_code", Page::kItemCodeKey},
-        {"show_line_notes", Page::kLineNotesKey},
+        {"show_logo", LetterheadPage::kShowLogoKey},
+        {"show_signatures", LetterheadPage::kSignaturesKey},
+        {"show_amount_in_words", LetterheadPage::kAmountWordsKey},
+        {"show_item_code", LetterheadPage::kItemCodeKey},
+        {"show_line_notes", LetterheadPage::kLineNotesKey},
     };
     for (const auto& [key, widget] : switches) {
         SCOPED_TRACE(key);
@@ -302,17 +302,19 @@ TEST_F(LetterheadPageTest, EveryFieldShowsTheStoredValueAndSendsTheEditedOne)
         clickOn(row);
     }
 
-    EXPECT_TRUE(find<CatalogChip>(Page::paperKey(InvoicePaperSize::a5))->isSelected());
-    EXPECT_FALSE(find<CatalogChip>(Page::paperKey(InvoicePaperSize::a4))->isSelected());
-    EXPECT_TRUE(find<ColorSwatchChoice>(Page::colorKey(InvoiceAccentColor::rose))->isSelected());
-    EXPECT_FALSE(find<ColorSwatchChoice>(Page::colorKey(InvoiceAccentColor::teal))->isSelected());
-    clickOn(find<CatalogChip>(Page::paperKey(InvoicePaperSize::thermal80)));
-    clickOn(find<ColorSwatchChoice>(Page::colorKey(InvoiceAccentColor::slate)));
+    EXPECT_TRUE(find<CatalogChip>(LetterheadPage::paperKey(InvoicePaperSize::a5))->isSelected());
+    EXPECT_FALSE(find<CatalogChip>(LetterheadPage::paperKey(InvoicePaperSize::a4))->isSelected());
+    EXPECT_TRUE(
+        find<ColorSwatchChoice>(LetterheadPage::colorKey(InvoiceAccentColor::rose))->isSelected());
+    EXPECT_FALSE(
+        find<ColorSwatchChoice>(LetterheadPage::colorKey(InvoiceAccentColor::teal))->isSelected());
+    clickOn(find<CatalogChip>(LetterheadPage::paperKey(InvoicePaperSize::thermal80)));
+    clickOn(find<ColorSwatchChoice>(LetterheadPage::colorKey(InvoiceAccentColor::slate)));
     // Choices change only the page until it is saved.
     EXPECT_TRUE(sentPatches().empty());
 
     // Saving from the end of the form leaves the form where it was, the focus on the button.
-    auto* scroll = find<QScrollArea>(Page::kFormKey);
+    auto* scroll = find<QScrollArea>(LetterheadPage::kFormKey);
     scroll->ensureWidgetVisible(save());
     processEvents();
     const int scrolled = scroll->verticalScrollBar()->value();
@@ -337,10 +339,10 @@ TEST_F(LetterheadPageTest, EveryFieldShowsTheStoredValueAndSendsTheEditedOne)
 
     EXPECT_EQ(snackText(), InvoiceProfileController::kSavedText);
     // The fields show what the server stored: the name trimmed.
-    EXPECT_EQ(find<QLineEdit>(Page::kNameKey)->text(), QStringLiteral("نام تازه"));
+    EXPECT_EQ(find<QLineEdit>(LetterheadPage::kNameKey)->text(), QStringLiteral("نام تازه"));
 
     // Enter in a field saves as the button does.
-    QTest::keyClick(find<QLineEdit>(Page::kPhoneKey), Qt::Key_Return);
+    QTest::keyClick(find<QLineEdit>(LetterheadPage::kPhoneKey), Qt::Key_Return);
     ASSERT_TRUE(driveUntil([&] { return sentPatches().size() == 2 && save()->isEnabled(); }));
     EXPECT_EQ(sentPatches()[1]["phone"], "021-88");
 }
@@ -402,7 +404,8 @@ TEST_F(LetterheadPageTest, ALogoWriteOverlappingASaveDecidesTheLogoShown)
             settle(logoLabel);
         }
 
-        EXPECT_EQ(pick()->text(), c.removing ? Page::kPickLabel : Page::kChangeLabel);
+        EXPECT_EQ(pick()->text(),
+                  c.removing ? LetterheadPage::kPickLabel : LetterheadPage::kChangeLabel);
         EXPECT_EQ(remove()->isVisible(), !c.removing);
         EXPECT_EQ(previewShowsLogo(), !c.removing);
     }
@@ -457,7 +460,7 @@ TEST_F(LetterheadPageTest, ALogoThatIsNoUsableImageIsRefusedWithAMessage)
         clickOn(pick());
         ASSERT_TRUE(driveUntil([&] { return pick()->isEnabled() && !snackText().isEmpty(); }));
         EXPECT_EQ(snackText(), c.message);
-        EXPECT_EQ(pick()->text(), Page::kPickLabel);
+        EXPECT_EQ(pick()->text(), LetterheadPage::kPickLabel);
     }
     EXPECT_EQ(seen(kPostLogo), 0);
 }

@@ -5,6 +5,7 @@
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
 #include "preferences/user_preferences_state.h"
+#include "support/granted_session.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 
@@ -24,12 +25,7 @@ public:
     UserPreferencesState build(Ref&) override { return UserPreferencesLoading{}; }
 };
 
-UserPreferencesState loadedWith(QSet<QString> permissions)
-{
-    UserPreferences preferences;
-    preferences.permissions = std::move(permissions);
-    return UserPreferencesLoaded{preferences};
-}
+using testing::loadedWith;
 
 class PermissionGateTest : public ::testing::Test
 {

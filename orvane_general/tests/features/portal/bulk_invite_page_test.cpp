@@ -13,7 +13,7 @@
 namespace orvane::testing {
 namespace {
 
-using Page = BulkInvitePage;
+using InvitePage = BulkInvitePage;
 
 const std::string kParties = "/api/parties";
 const std::string kInvitations = "/api/party-portal/invitations";
@@ -52,12 +52,12 @@ protected:
     void showPage()
     {
         makeScope();
-        showInWindow(new Page(*container), 720, 900);
-        ASSERT_TRUE(driveUntil([&] { return shown(Page::kFilterKey); }));
+        showInWindow(new InvitePage(*container), 720, 900);
+        ASSERT_TRUE(driveUntil([&] { return shown(InvitePage::kFilterKey); }));
     }
     QCheckBox* box(qint64 id)
     {
-        QWidget* card = find(Page::partyKey(id));
+        QWidget* card = find(InvitePage::partyKey(id));
         return card ? card->findChild<QCheckBox*>() : nullptr;
     }
     void tick(qint64 id)
@@ -71,24 +71,24 @@ TEST_F(BulkInvitePageTest, BoxesOpenOnlyForMobilesAndSelectAllTakesTheFirstHundr
 {
     answer("GET", kParties, partiesAnswer(1, 150, 1, 1, {3}));
     showPage();
-    EXPECT_TRUE(shown(Page::partyKey(150)));
-    EXPECT_EQ(textOf(Page::partyKey(3))
+    EXPECT_TRUE(shown(InvitePage::partyKey(150)));
+    EXPECT_EQ(textOf(InvitePage::partyKey(3))
                   .contains(QStringLiteral("بدون شماره‌ی موبایل معتبر")),
               true);
     EXPECT_FALSE(box(3)->isEnabled());
-    EXPECT_EQ(textOf(Page::kSelectAllKey),
+    EXPECT_EQ(textOf(InvitePage::kSelectAllKey),
               QStringLiteral("انتخاب همه‌ی دارای موبایل (149 نفر)"));
-    EXPECT_FALSE(shown(Page::kSendKey));
+    EXPECT_FALSE(shown(InvitePage::kSendKey));
 
-    find<QCheckBox>(Page::kSelectAllKey)->click();
+    find<QCheckBox>(InvitePage::kSelectAllKey)->click();
     processEvents(2);
-    EXPECT_TRUE(find<QCheckBox>(Page::kSelectAllKey)->isChecked());
+    EXPECT_TRUE(find<QCheckBox>(InvitePage::kSelectAllKey)->isChecked());
     EXPECT_TRUE(box(101)->isChecked()); // 3 is skipped: the hundredth reachable is 101
     EXPECT_FALSE(box(102)->isChecked());
-    EXPECT_EQ(textOf(Page::kSendKey), QStringLiteral("ارسال لینک به 100 نفر"));
+    EXPECT_EQ(textOf(InvitePage::kSendKey), QStringLiteral("ارسال لینک به 100 نفر"));
     tick(5);
-    EXPECT_FALSE(find<QCheckBox>(Page::kSelectAllKey)->isChecked());
-    EXPECT_EQ(textOf(Page::kSendKey), QStringLiteral("ارسال لینک به 99 نفر"));
+    EXPECT_FALSE(find<QCheckBox>(InvitePage::kSelectAllKey)->isChecked());
+    EXPECT_EQ(textOf(InvitePage::kSendKey), QStringLiteral("ارسال لینک به 99 نفر"));
 }
 
 // On a wide window the send button keeps its natural width at the bar's end; on a narrow one it
@@ -97,10 +97,10 @@ TEST_F(BulkInvitePageTest, TheSendButtonKeepsItsNaturalWidthOnAWideWindow)
 {
     answer("GET", kParties, partiesAnswer(1, 3, 1, 1));
     makeScope();
-    showInWindow(new Page(*container), 1280, 720);
-    ASSERT_TRUE(driveUntil([&] { return shown(Page::kFilterKey); }));
+    showInWindow(new InvitePage(*container), 1280, 720);
+    ASSERT_TRUE(driveUntil([&] { return shown(InvitePage::kFilterKey); }));
     tick(1);
-    auto* send = find<QAbstractButton>(Page::kSendKey);
+    auto* send = find<QAbstractButton>(InvitePage::kSendKey);
     ASSERT_NE(send, nullptr);
     ASSERT_TRUE(send->isVisible());
     EXPECT_EQ(send->width(), send->sizeHint().width());
@@ -121,13 +121,13 @@ TEST_F(BulkInvitePageTest, AfterTwoHundredPicksOnlyPickedBoxesStayOpen)
     showPage();
     for (qint64 id = 1; id <= 120; ++id)
         tick(id);
-    click(Page::kLoadMoreKey);
-    ASSERT_TRUE(driveUntil([&] { return shown(Page::partyKey(240)); }));
+    click(InvitePage::kLoadMoreKey);
+    ASSERT_TRUE(driveUntil([&] { return shown(InvitePage::partyKey(240)); }));
     // The picks of the first page stay.
     EXPECT_TRUE(box(1)->isChecked());
     for (qint64 id = 121; id <= 200; ++id)
         tick(id);
-    EXPECT_EQ(textOf(Page::kSendKey), QStringLiteral("ارسال لینک به 200 نفر"));
+    EXPECT_EQ(textOf(InvitePage::kSendKey), QStringLiteral("ارسال لینک به 200 نفر"));
     EXPECT_FALSE(box(201)->isEnabled());
     EXPECT_FALSE(box(240)->isEnabled());
     EXPECT_TRUE(box(200)->isEnabled());
@@ -144,25 +144,26 @@ TEST_F(BulkInvitePageTest, ThePreviewShowsTheServersCountsAndOnlyItsYesSends)
 
     // Nobody eligible: the send action cannot be pressed, and dismissing sends nothing.
     answer("POST", kInvitations, summaryAnswer(0, 0));
-    click(Page::kSendKey);
-    ASSERT_TRUE(driveUntil([&] { return shown(Page::kPreviewKey); }));
-    EXPECT_FALSE(find<QAbstractButton>(Page::kConfirmKey)->isEnabled());
+    click(InvitePage::kSendKey);
+    ASSERT_TRUE(driveUntil([&] { return shown(InvitePage::kPreviewKey); }));
+    EXPECT_FALSE(find<QAbstractButton>(InvitePage::kConfirmKey)->isEnabled());
     QStringList lines;
-    for (QLabel* label : find(Page::kPreviewKey)->findChildren<QLabel*>())
+    for (QLabel* label : find(InvitePage::kPreviewKey)->findChildren<QLabel*>())
         lines << label->text();
     EXPECT_FALSE(lines.join(u'|').contains(QStringLiteral("رد می‌شوند")));
-    QTest::keyClick(find(Page::kPreviewKey), Qt::Key_Escape);
-    ASSERT_TRUE(driveUntil([&] { return !shown(Page::kPreviewKey); }));
-    ASSERT_TRUE(driveUntil([&] { return find<QAbstractButton>(Page::kSendKey)->isEnabled(); }));
+    QTest::keyClick(find(InvitePage::kPreviewKey), Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([&] { return !shown(InvitePage::kPreviewKey); }));
+    ASSERT_TRUE(
+        driveUntil([&] { return find<QAbstractButton>(InvitePage::kSendKey)->isEnabled(); }));
     EXPECT_EQ(requestsTo("POST", kInvitations), 1);
-    EXPECT_EQ(textOf(Page::kSendKey), QStringLiteral("ارسال لینک به 2 نفر"));
+    EXPECT_EQ(textOf(InvitePage::kSendKey), QStringLiteral("ارسال لینک به 2 نفر"));
 
     answer("POST", kInvitations, summaryAnswer(2, 1));
     answer("POST", kInvitations, summaryAnswer(2, 1, 2), false);
-    click(Page::kSendKey);
-    ASSERT_TRUE(driveUntil([&] { return shown(Page::kPreviewKey); }));
+    click(InvitePage::kSendKey);
+    ASSERT_TRUE(driveUntil([&] { return shown(InvitePage::kPreviewKey); }));
     EXPECT_EQ(
-        Page::previewLines(
+        InvitePage::previewLines(
             BulkInviteSummary{.eligible = 2, .noMobile = 1, .estimatedCostToman = 2500}),
         (QStringList{
             QStringLiteral("پیام به 2 نفر فرستاده می‌شود."),
@@ -171,7 +172,7 @@ TEST_F(BulkInvitePageTest, ThePreviewShowsTheServersCountsAndOnlyItsYesSends)
             QStringLiteral(
                 "هزینه‌ی تقریبی: 2,500 تومان از سهمیه‌ی پیام "
                 "شما.")}));
-    click(Page::kConfirmKey);
+    click(InvitePage::kConfirmKey);
     ASSERT_TRUE(driveUntil([&] {
         return snackText() == QStringLiteral("2 پیام در صف ارسال قرار گرفت.");
     })) << snackText().toStdString();
@@ -186,18 +187,18 @@ TEST_F(BulkInvitePageTest, TheFilterStartsAfreshAndAFailedPageOffersARetry)
     showPage();
     tick(2);
     answer("GET", kParties, partiesAnswer(1, 0, 1, 1));
-    click(Page::kEveryoneKey);
-    ASSERT_TRUE(driveUntil([&] { return shown(Page::kEmptyKey); }));
-    EXPECT_FALSE(shown(Page::kSendKey));
-    EXPECT_FALSE(shown(Page::kSelectAllKey));
+    click(InvitePage::kEveryoneKey);
+    ASSERT_TRUE(driveUntil([&] { return shown(InvitePage::kEmptyKey); }));
+    EXPECT_FALSE(shown(InvitePage::kSendKey));
+    EXPECT_FALSE(shown(InvitePage::kSelectAllKey));
 
     answer("GET", kParties,
            TestResponse(500, R"({"message":"فهرست طرف‌حساب‌ها نیامد."})"));
-    click(Page::kDebtorsKey);
+    click(InvitePage::kDebtorsKey);
     ASSERT_TRUE(driveUntil([&] { return shown(ErrorStateView::kRetryObjectName); }));
     answer("GET", kParties, partiesAnswer(1, 2, 1, 1));
     click(ErrorStateView::kRetryObjectName);
-    ASSERT_TRUE(driveUntil([&] { return shown(Page::partyKey(2)); }));
+    ASSERT_TRUE(driveUntil([&] { return shown(InvitePage::partyKey(2)); }));
 }
 
 } // namespace
