@@ -56,7 +56,9 @@ protected:
     QString release;
     std::optional<PackageInfo> package =
         PackageInfo{QStringLiteral("1.22.3"), QStringLiteral("112")};
-    std::optional<qint64> activeTenant = 7;
+    // Read by the program's requests, which may be answered after the test ended: it lasts the
+    // process, as the clock does.
+    std::optional<qint64>& activeTenant = testing::keptForTheProcess<std::optional<qint64>>(7);
 
     std::unique_ptr<ProviderContainer> container = makeContainer();
 
@@ -78,7 +80,7 @@ protected:
         overrides.push_back(
             packageInfoProvider.overrideWith([this](Ref&) { return readyTask(package); }));
         overrides.push_back(activeTenantReaderProvider.overrideWithValue(
-            ActiveTenantReader([this] { return activeTenant; })));
+            ActiveTenantReader([tenant = &activeTenant] { return *tenant; })));
         return std::make_unique<ProviderContainer>(std::move(overrides));
     }
 
