@@ -3,9 +3,8 @@
 // What several fixtures and tests answer or expect of a server; one definition each, since test
 // files share unity batches.
 
+#include "platform/http/json.h"
 #include "platform/testing/test_http_server.h"
-
-#include <nlohmann/json.hpp>
 
 #include <QString>
 
@@ -18,7 +17,7 @@ inline const QString kDeadBaseUrl = QStringLiteral("http://127.0.0.1:1");
 inline const QString kGenericError = QStringLiteral(
     "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
 
-inline TestResponse json(int code, const nlohmann::ordered_json& body)
+inline TestResponse json(int code, const Json& body)
 {
     return TestResponse(code, body.dump());
 }

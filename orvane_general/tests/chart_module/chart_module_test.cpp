@@ -35,17 +35,24 @@ const ChartViewMakers* loadedMakers()
     return makers;
 }
 
+// Shows a view made by the module at the given size, without animation; the result owns it.
+std::unique_ptr<QWidget> shown(ChartViewPort& view, int width, int height)
+{
+    std::unique_ptr<QWidget> owner(view.widget());
+    owner->resize(width, height);
+    view.setAnimated(false);
+    owner->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+    return owner;
+}
+
 TEST(ChartModuleTest, AnAreaViewDrawsThePointsAndNamesTheAmountUnderThePointer)
 {
     const ChartViewMakers* makers = loadedMakers();
     ASSERT_NE(makers, nullptr);
     AreaChartViewPort* view = makers->area();
-    std::unique_ptr<QWidget> owner(view->widget());
-    owner->resize(400, 160);
-    view->setAnimated(false);
+    const std::unique_ptr<QWidget> owner = shown(*view, 400, 160);
     view->setPoints({{QStringLiteral("امروز"), 2'000'000}, {QStringLiteral("دیروز"), 0}});
-    owner->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
 
     // The caller's first point stands at the right and, being larger, higher.
     const QPointF today = view->pointPosition(0);
@@ -64,13 +71,9 @@ TEST(ChartModuleTest, ABarViewStandsABarPerSeriesInEachGroup)
     const ChartViewMakers* makers = loadedMakers();
     ASSERT_NE(makers, nullptr);
     BarChartViewPort* view = makers->bar();
-    std::unique_ptr<QWidget> owner(view->widget());
-    owner->resize(400, 180);
-    view->setAnimated(false);
+    const std::unique_ptr<QWidget> owner = shown(*view, 400, 180);
     view->setSeries({QStringLiteral("فروش"), QStringLiteral("خرید")}, {Qt::blue, Qt::red});
     view->setData({{QStringLiteral("آذر"), {300, 100}}});
-    owner->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
 
     const QRectF sales = view->targetRect(0, 0);
     const QRectF purchases = view->targetRect(0, 1);
