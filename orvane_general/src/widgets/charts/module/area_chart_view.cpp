@@ -5,7 +5,6 @@
 #include <QChart>
 #include <QLineSeries>
 #include <QPainter>
-#include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <cmath>
