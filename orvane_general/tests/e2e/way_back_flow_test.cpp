@@ -80,6 +80,10 @@ protected:
         QWidget* top = modal();
         if (!top)
             return true;
+        // Esc once the dialog is the active window, as a user sees it: an activation still on its
+        // way when the dialog closes would land after it and leave the program's window inactive
+        // (the offscreen platform has no window manager to give the activation back).
+        EXPECT_TRUE(QTest::qWaitForWindowActive(top));
         QWidget* focus = top->focusWidget();
         QTest::keyClick(focus ? focus : top, Qt::Key_Escape);
         const bool closed = driveUntil([] { return !modalOpen(); }, 5000);
@@ -230,6 +234,8 @@ protected:
     // row menu action, each on the first row that offers it.
     void walkListRows(const QString& list)
     {
+        // A list shows its view once its first page has come in.
+        awaitLoaded();
         PagedListView* view = listView();
         if (!view)
             return;
