@@ -142,13 +142,17 @@ void paintAsDangerButton(QPushButton* button)
                                    fadedText.name(QColor::HexArgb)));
 }
 
-QWidget* centredScrollingColumn(QWidget* column, int maxWidth, int margin, bool centreVertically)
+QScrollArea* centredScrollingColumn(int maxWidth, int margin, bool centreVertically,
+                                    const std::function<QWidget*(QWidget* parent)>& makeColumn,
+                                    QWidget* parent)
 {
-    auto* scroll = new QScrollArea;
+    auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(new CentredColumn(column, maxWidth, margin, centreVertically));
+    auto* centred = new CentredColumn(maxWidth, margin, centreVertically);
+    scroll->setWidget(centred);
+    centred->setColumn(makeColumn(centred->columnParent()));
     return scroll;
 }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class QScrollArea;
+
 #include <functional>
 #include <map>
 #include <vector>
@@ -50,7 +52,12 @@ void putSpinnerInside(QPushButton* button, QWidget* spinner);
 
 // A scrollable page whose content sits in a column at most `maxWidth` wide, centred, with at
 // least `margin` around it; at the top, or vertically centred while it is shorter than the page.
-QWidget* centredScrollingColumn(QWidget* column, int maxWidth, int margin, bool centreVertically);
+// `makeColumn` makes the column inside the parent it is given, where it stays: under the
+// application's style sheet every widget of a built tree is restyled each time the tree is given
+// a new parent, so a page builds from the outside in.
+QScrollArea* centredScrollingColumn(int maxWidth, int margin, bool centreVertically,
+                                    const std::function<QWidget*(QWidget* parent)>& makeColumn,
+                                    QWidget* parent = nullptr);
 
 // The error lines under a form's fields, by the field's name: each shows the server's message
 // for its field while it stands, else the form's own check.

@@ -52,6 +52,8 @@ void CenterLayout::addItem(QLayoutItem* item)
     // One child only; a second replaces the first.
     delete m_item;
     m_item = item;
+    // What was measured without it no longer holds.
+    invalidate();
 }
 
 int CenterLayout::count() const
@@ -222,11 +224,19 @@ void FieldRowLayout::setGeometry(const QRect& rect)
 // ---- Widgets ----------------------------------------------------------------------------------
 
 ResponsiveCenter::ResponsiveCenter(QWidget* child, int maxWidth, QWidget* parent)
-    : QWidget(parent), m_child(child), m_layout(new CenterLayout(maxWidth, this)),
-      m_maxWidth(maxWidth)
+    : QWidget(parent), m_layout(new CenterLayout(maxWidth, this)), m_maxWidth(maxWidth)
 {
     if (child)
-        m_layout->addWidget(child);
+        setChild(child);
+}
+
+void ResponsiveCenter::setChild(QWidget* child)
+{
+    Q_ASSERT(!m_child);
+    m_child = child;
+    m_layout->addWidget(child);
+    // The layout around this one may have measured it empty.
+    updateGeometry();
 }
 
 void ResponsiveCenter::setMaxWidth(int maxWidth)
@@ -261,9 +271,8 @@ void ResponsiveCenter::refreshMaxWidth()
         m_layout->setMaxWidth(maxWidth);
 }
 
-CentredColumn::CentredColumn(QWidget* column, int maxWidth, int margin, bool centreVertically,
-                             QWidget* parent)
-    : QWidget(parent), m_maxWidth(maxWidth)
+CentredColumn::CentredColumn(int maxWidth, int margin, bool centreVertically, QWidget* parent)
+    : QWidget(parent), m_centre(new ResponsiveCenter(nullptr, maxWidth, this)), m_maxWidth(maxWidth)
 {
     // The centre layout places the column at its width in the middle: side margins worked out
     // from the width leave an odd pixel to the column and hold the area as wide as they were.
@@ -272,8 +281,18 @@ CentredColumn::CentredColumn(QWidget* column, int maxWidth, int margin, bool cen
     layout->setSpacing(0);
     if (centreVertically)
         layout->addStretch(1);
-    layout->addWidget(new ResponsiveCenter(column, maxWidth));
+    layout->addWidget(m_centre);
     layout->addStretch(1);
+}
+
+QWidget* CentredColumn::columnParent() const
+{
+    return m_centre;
+}
+
+void CentredColumn::setColumn(QWidget* column)
+{
+    m_centre->setChild(column);
 }
 
 ResponsiveFieldRow::ResponsiveFieldRow(std::vector<QWidget*> children, int breakpoint,

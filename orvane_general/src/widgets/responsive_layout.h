@@ -103,6 +103,8 @@ public:
                               QWidget* parent = nullptr);
 
     QWidget* child() const { return m_child; }
+    // Holds `child` (made with this centre as its parent) from now on; once only.
+    void setChild(QWidget* child);
     void setMaxWidth(int maxWidth);
     // A wider maximum from the expanded width up, for content that shows table rows; 0 for none.
     void setExpandedMaxWidth(int maxWidth);
@@ -128,12 +130,15 @@ class CentredColumn : public QWidget
     Q_OBJECT
 
 public:
-    CentredColumn(QWidget* column, int maxWidth, int margin, bool centreVertically,
-                  QWidget* parent = nullptr);
+    CentredColumn(int maxWidth, int margin, bool centreVertically, QWidget* parent = nullptr);
 
     int maxWidth() const { return m_maxWidth; }
+    // Where the column goes: made with this as its parent, then handed to setColumn.
+    QWidget* columnParent() const;
+    void setColumn(QWidget* column);
 
 private:
+    ResponsiveCenter* m_centre;
     int m_maxWidth;
 };
 

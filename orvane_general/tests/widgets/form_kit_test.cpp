@@ -3,6 +3,7 @@
 
 #include "platform/testing/sync_await.h"
 #include "support/typing.h"
+#include "widgets/form_parts.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/plain_label.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -176,6 +178,40 @@ TEST(RecordFormFrameTest, TheCardIsCentredAtTheFramesWidthAfterAnyResize)
             << "the card stands at " << shown.left() << ".." << shown.right() << " of "
             << viewport->width();
     }
+}
+
+// Under the application's style sheet every widget of a tree is restyled each time the tree is
+// given a new parent: the scrolling column's content is made in place and never moved.
+TEST(ScrollingColumnTest, TheColumnIsMadeWhereItStaysInsideTheAreasParent)
+{
+    struct ParentChanges : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::ParentChange;
+            return false;
+        }
+    } changes;
+
+    QWidget page;
+    QWidget* field = nullptr;
+    QWidget* column = nullptr;
+    QScrollArea* area = centredScrollingColumn(
+        420, 24, true,
+        [&](QWidget* parent) {
+            column = new QWidget(parent);
+            column->installEventFilter(&changes);
+            field = new QLineEdit(column);
+            field->installEventFilter(&changes);
+            return column;
+        },
+        &page);
+
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(area->parentWidget(), &page);
+    EXPECT_TRUE(area->widget()->isAncestorOf(field));
+    EXPECT_EQ(changes.count, 0) << "the column or its field was moved after it was made";
 }
 
 } // namespace

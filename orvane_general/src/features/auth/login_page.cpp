@@ -52,7 +52,9 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
-    m_signIn = buildSignInContent();
+    m_signIn = centredScrollingColumn(
+        kColumnWidth, kMargin, true, [this](QWidget* parent) { return buildSignInColumn(parent); },
+        m_stack);
     m_stack->addWidget(m_signIn);
 
     m_session = followSessionState(container, m_sessionState, [this] { render(); });
@@ -60,9 +62,9 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent)
     onPaletteChange(this, [this] { applyTheme(); });
 }
 
-QWidget* LoginPage::buildSignInContent()
+QWidget* LoginPage::buildSignInColumn(QWidget* parent)
 {
-    auto* column = new QWidget;
+    auto* column = new QWidget(parent);
     QVBoxLayout* layout = bareColumn(column, 16);
 
     m_brand = new QLabel(column);
@@ -72,9 +74,11 @@ QWidget* LoginPage::buildSignInContent()
     m_brand->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_brand);
 
-    auto* cardContent = new QWidget;
+    auto* card = new SoftCard(nullptr, column);
+    card->setPadding(QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding));
+    auto* cardContent = new QWidget(card);
     m_cardLayout = bareColumn(cardContent, 8);
-    m_passwordForm = buildPasswordForm();
+    m_passwordForm = buildPasswordForm(cardContent);
     m_cardLayout->addWidget(m_passwordForm);
 
     m_toggle = keyedButton(kPasswordModeToggleText, kToggleKey, kTextVariant, cardContent);
@@ -87,17 +91,16 @@ QWidget* LoginPage::buildSignInContent()
     connect(m_qr, &QPushButton::clicked, this, &LoginPage::openQrClaim);
     m_cardLayout->addWidget(m_qr, 0, Qt::AlignHCenter);
 
-    auto* card = new SoftCard(cardContent, column);
-    card->setPadding(QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding));
+    card->setChild(cardContent);
     layout->addWidget(card);
 
     layout->addWidget(new BuildInfoLabel(m_container, column));
-    return centredScrollingColumn(column, kColumnWidth, kMargin, true);
+    return column;
 }
 
-QWidget* LoginPage::buildPasswordForm()
+QWidget* LoginPage::buildPasswordForm(QWidget* parent)
 {
-    auto* form = new QWidget;
+    auto* form = new QWidget(parent);
     QVBoxLayout* layout = bareColumn(form, 8);
 
     m_mobile.field = addMobileField(layout, QStringLiteral("شماره موبایل"), kMobileKey, form);

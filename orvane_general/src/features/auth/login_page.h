@@ -50,8 +50,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildSignInContent();
-    QWidget* buildPasswordForm();
+    QWidget* buildSignInColumn(QWidget* parent);
+    QWidget* buildPasswordForm(QWidget* parent);
     void toggleMode();
     void openQrClaim();
     void closeQrClaim();

@@ -51,8 +51,11 @@ QrLoginClaimPage::QrLoginClaimPage(ProviderContainer& container,
     appBar->setBackAction([this] { leave(); });
     page->addWidget(appBar);
 
-    auto* column = new QWidget;
-    page->addWidget(centredScrollingColumn(column, kColumnWidth, kMargin, false), 1);
+    QWidget* column = nullptr;
+    page->addWidget(centredScrollingColumn(
+                        kColumnWidth, kMargin, false,
+                        [&column](QWidget* parent) { return column = new QWidget(parent); }, this),
+                    1);
 
     QVBoxLayout* layout = bareColumn(column, 16);
 

@@ -32,13 +32,18 @@ RecordForm::RecordForm(QWidget* form, std::function<void()> save)
 
 QScrollArea* RecordForm::framed(QWidget* body, const Frame& frame, QWidget* parent)
 {
-    auto* card = new SoftCard(body);
-    card->setObjectName(frame.cardKey);
-    card->setPadding(frame.cardPadding);
-    auto* scroll = static_cast<QScrollArea*>(
-        centredScrollingColumn(card, frame.maxWidth, frame.margin, false));
+    QScrollArea* scroll = centredScrollingColumn(
+        frame.maxWidth, frame.margin, false,
+        [&](QWidget* column) {
+            auto* card = new SoftCard(nullptr, column);
+            card->setObjectName(frame.cardKey);
+            card->setPadding(frame.cardPadding);
+            // The body, built before its frame, is given a parent once: the card.
+            card->setChild(body);
+            return card;
+        },
+        parent);
     scroll->setObjectName(frame.scrollKey);
-    scroll->setParent(parent);
     return scroll;
 }
 
