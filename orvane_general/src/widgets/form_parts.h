@@ -8,8 +8,6 @@
 #include <QString>
 #include <QWidget>
 
-class QScrollArea;
-
 #include <functional>
 #include <map>
 #include <vector>
@@ -17,6 +15,7 @@ class QScrollArea;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 namespace orvane {
