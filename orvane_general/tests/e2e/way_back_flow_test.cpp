@@ -119,13 +119,14 @@ protected:
         processEvents(5);
         EXPECT_TRUE(inShell()) << "outside the shell";
         // The page takes the focus once it is on top, which a loaded machine may reach a few
-        // turns of the event loop later.
+        // turns of the event loop later. The window's own focus is read: whether the window
+        // system has made the window the active one is not the program's part.
         const auto focusOnPage = [&] {
-            const QWidget* focus = QApplication::focusWidget();
+            const QWidget* focus = m_root->focusWidget();
             return focus && (focus == page() || page()->isAncestorOf(focus));
         };
         EXPECT_TRUE(driveUntil(focusOnPage))
-            << "the focus is on " << describe(QApplication::focusWidget());
+            << "the focus is on " << describe(m_root->focusWidget());
         OrvaneSidebar* bar = sidebar();
         ASSERT_NE(bar, nullptr);
         EXPECT_FALSE(bar->hasKeyboardFocus());
