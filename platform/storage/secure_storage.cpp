@@ -6,7 +6,13 @@
 #include <qt6keychain/keychain.h>
 
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
+
+#if defined(Q_OS_LINUX)
+#include <dlfcn.h>
+#endif
 
 namespace orvane {
 
@@ -205,6 +211,34 @@ KeychainSecureStorage::KeychainSecureStorage(QString service) : m_service(std::m
 bool KeychainSecureStorage::usesMemoryFallback()
 {
     return memoryFallback().active();
+}
+
+void KeychainSecureStorage::prepare()
+{
+#if defined(Q_OS_LINUX)
+    // QtKeychain reaches the Secret Service through libsecret, which it loads on first use, and
+    // libsecret through the session bus connection that GIO shares within the process. Both are
+    // made here, on a thread of their own; the connection is kept, as libsecret would keep it.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::thread([] {
+            void* secret = dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_LOCAL);
+            if (!secret)
+                return; // QtKeychain will look for another backend
+            using BusGetSync = void* (*)(int busType, void* cancellable, void** error);
+            using ErrorFree = void (*)(void* error);
+            const auto busGetSync = reinterpret_cast<BusGetSync>(dlsym(secret, "g_bus_get_sync"));
+            const auto errorFree = reinterpret_cast<ErrorFree>(dlsym(secret, "g_error_free"));
+            if (!busGetSync || !errorFree)
+                return;
+            constexpr int kSessionBus = 2; // G_BUS_TYPE_SESSION
+            void* error = nullptr;
+            busGetSync(kSessionBus, nullptr, &error);
+            if (error)
+                errorFree(error); // no session bus: the first access reports that itself
+        }).detach();
+    });
+#endif
 }
 
 // The operations touch no member after their first suspension: the storage may be gone when a

@@ -89,6 +89,12 @@ public:
     // until the program ends.
     static bool usesMemoryFallback();
 
+    // Loads the keyring's client library and connects to the session bus on a worker thread,
+    // work the first access would otherwise do on the GUI thread while the first page waits for
+    // the stored session. Call early, once the application object exists; later calls do nothing,
+    // and accesses made before it is done are still correct.
+    static void prepare();
+
 private:
     QString m_service;
 };

@@ -2,6 +2,7 @@
 
 #include "app/app_fonts.h"
 #include "app/app_root.h"
+#include "platform/storage/secure_storage.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -43,6 +44,8 @@ AppRoot* startApplication(QWidget& window, const StartOptions& options)
     if (!app)
         throw StartupError("The application image needs a QApplication.");
 
+    // Its work overlaps the building of the window; the restore's first read would wait for it.
+    KeychainSecureStorage::prepare();
     std::shared_ptr<PreferencesStore> preferences =
         JsonFilePreferencesStore::open(options.preferencesPath);
     auto container =

@@ -164,6 +164,41 @@ TEST_F(KeychainStorage, CallsOutlivingTheirStorageFinish)
     EXPECT_EQ(syncAwait(std::move(read)), "late");
 }
 
+// The first accesses of a process start while prepare()'s thread may still be loading the
+// keyring's library and connecting to the bus: they must reach the keyring all the same. A fresh
+// process, so that nothing has touched the keyring before.
+QString checkAccessesWhilePreparing()
+{
+    const QString service =
+        QStringLiteral("orvane-tests-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    KeychainSecureStorage::prepare();
+    KeychainSecureStorage storage(service);
+    const SecureRead before = syncAwait(storage.tryRead("k"));
+    if (before.error || before.value)
+        return "the first read did not find an empty keyring: " + before.error.value_or("a value");
+    syncAwait(storage.write("k", "secret"));
+    KeychainSecureStorage::prepare(); // a second call starts nothing
+    if (KeychainSecureStorage::usesMemoryFallback())
+        return "the keyring was taken for missing";
+    const std::optional<QString> read = syncAwait(KeychainSecureStorage(service).read("k"));
+    syncAwait(storage.remove("k"));
+    return read == "secret" ? QString() : "the value written was not read back";
+}
+
+TEST(KeychainPrepared, AccessesMadeWhilePreparingReachTheKeyring)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no D-Bus session bus: run under scripts/with-test-keyring";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QString failure = checkAccessesWhilePreparing();
+            std::fputs(qPrintable(failure), stderr);
+            std::_Exit(failure.isEmpty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // What QtKeychain picks is fixed for the whole process, so this runs in a fresh one: a KDE 4
 // session whose wallet daemon is missing, where QtKeychain finds no backend at all.
 QString checkMemoryFallback()
