@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLibrary>
 #include <QMainWindow>
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -259,6 +261,8 @@ int main(int argc, char** argv)
                          residentKb());
     };
     phase("application");
+    // As the host does: the font database fills on a thread of its own while the image loads.
+    std::jthread fonts([] { QFontDatabase::families(); });
     QLibrary image(QCoreApplication::applicationDirPath() + QStringLiteral("/data/app"));
     if (!image.load()) {
         std::fprintf(stderr, "startup_bench: %s\n", qPrintable(image.errorString()));
@@ -267,6 +271,7 @@ int main(int argc, char** argv)
     const auto entry = reinterpret_cast<AppEntry>(image.resolve("orvane_app_run"));
     if (!entry)
         return 1;
+    fonts.join();
     phase("image loaded");
     FirstPaintProbe probe("orvane::LoginPage", startNs);
     HomeReadyProbe homeProbe(startNs);
