@@ -61,45 +61,7 @@ StartingPage::StartingPage(ProviderContainer& container, QWidget* parent)
         column->addStretch();
     }
 
-    m_faces.error = new QWidget(m_faces.stack);
-    m_faces.error->setObjectName(kErrorKey);
-    {
-        auto* column = new QVBoxLayout(m_faces.error);
-        column->setSpacing(int(tokens.spaceMd));
-        column->addStretch();
-        m_errorIcon = new QLabel(m_faces.error);
-        m_errorIcon->setAlignment(Qt::AlignCenter);
-        column->addWidget(m_errorIcon);
-        auto* title = centredLabel(QStringLiteral("بارگذاری اطلاعات شما انجام نشد"), m_faces.error);
-        title->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
-        column->addWidget(title);
-        m_faces.errorMessage = centredLabel(QString(), m_faces.error);
-        m_faces.errorMessage->setProperty("orvaneTone", QStringLiteral("variant"));
-        m_faces.errorMessage->setObjectName(QStringLiteral("starting-page-message"));
-        column->addWidget(m_faces.errorMessage);
-        column->addSpacing(int(tokens.spaceSm));
-
-        auto* retry = new QPushButton(QStringLiteral("تلاش دوباره"), m_faces.error);
-        retry->setObjectName(kRetryKey);
-        connect(retry, &QPushButton::clicked, this, [this] {
-            // The controller reports a failure through its state.
-            runDetached(m_container.read(userPreferencesControllerProvider.notifier()).reload());
-        });
-        column->addWidget(retry);
-
-        auto* proceed = new QPushButton(QStringLiteral("ادامه بدون بارگذاری"), m_faces.error);
-        proceed->setObjectName(kContinueKey);
-        proceed->setProperty("orvaneVariant", QStringLiteral("text"));
-        connect(proceed, &QPushButton::clicked, this, [this] {
-            m_container.read(userPreferencesControllerProvider.notifier()).continueWithDefaults();
-        });
-        column->addWidget(proceed);
-        column->addStretch();
-    }
-
     m_faces.stack->addWidget(m_faces.loading);
-    m_faces.stack->addWidget(m_faces.error);
-    applyColours();
 
     m_subscription = m_container.listen(
         userPreferencesControllerProvider,
@@ -108,9 +70,51 @@ StartingPage::StartingPage(ProviderContainer& container, QWidget* parent)
     onPaletteChange(this, [this] { applyColours(); });
 }
 
+// Made with the first failure: a start that goes well, the usual one, never builds its buttons.
+void StartingPage::buildErrorFace()
+{
+    const OrvaneTokens& tokens = orvaneTokens();
+    m_faces.error = new QWidget(m_faces.stack);
+    m_faces.error->setObjectName(kErrorKey);
+    auto* column = new QVBoxLayout(m_faces.error);
+    column->setSpacing(int(tokens.spaceMd));
+    column->addStretch();
+    m_errorIcon = new QLabel(m_faces.error);
+    m_errorIcon->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_errorIcon);
+    auto* title = centredLabel(QStringLiteral("بارگذاری اطلاعات شما انجام نشد"), m_faces.error);
+    title->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
+    column->addWidget(title);
+    m_faces.errorMessage = centredLabel(QString(), m_faces.error);
+    m_faces.errorMessage->setProperty("orvaneTone", QStringLiteral("variant"));
+    m_faces.errorMessage->setObjectName(QStringLiteral("starting-page-message"));
+    column->addWidget(m_faces.errorMessage);
+    column->addSpacing(int(tokens.spaceSm));
+
+    auto* retry = new QPushButton(QStringLiteral("تلاش دوباره"), m_faces.error);
+    retry->setObjectName(kRetryKey);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        // The controller reports a failure through its state.
+        runDetached(m_container.read(userPreferencesControllerProvider.notifier()).reload());
+    });
+    column->addWidget(retry);
+
+    auto* proceed = new QPushButton(QStringLiteral("ادامه بدون بارگذاری"), m_faces.error);
+    proceed->setObjectName(kContinueKey);
+    proceed->setProperty("orvaneVariant", QStringLiteral("text"));
+    connect(proceed, &QPushButton::clicked, this, [this] {
+        m_container.read(userPreferencesControllerProvider.notifier()).continueWithDefaults();
+    });
+    column->addWidget(proceed);
+    column->addStretch();
+    m_faces.stack->addWidget(m_faces.error);
+}
+
 void StartingPage::showState(const UserPreferencesState& state)
 {
     if (const auto* failed = std::get_if<UserPreferencesFailed>(&state)) {
+        if (!m_faces.error)
+            buildErrorFace();
         m_faces.showError(failed->message);
         applyColours();
     } else {

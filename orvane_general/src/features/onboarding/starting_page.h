@@ -29,6 +29,7 @@ public:
 
 private:
     void showState(const UserPreferencesState& state);
+    void buildErrorFace();
     void applyColours();
 
     ProviderContainer& m_container;
