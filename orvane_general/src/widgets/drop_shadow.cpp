@@ -36,12 +36,16 @@ template<typename BlurLine> void blurAlpha(QImage& image, BlurLine blurLine)
     const int w = image.width();
     const int h = image.height();
     std::vector<float> line(static_cast<std::size_t>(std::max(w, h)));
+    // Taken once: scanLine() checks whether the image must be detached on every call, and it is
+    // called twice for every pixel of every pass.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     const auto pass = [&](bool horizontal) {
         const int length = horizontal ? w : h;
         const int lines = horizontal ? h : w;
         for (int l = 0; l < lines; ++l) {
             const auto pixel = [&](int i) -> QRgb& {
-                auto* row = reinterpret_cast<QRgb*>(image.scanLine(horizontal ? l : i));
+                auto* row = reinterpret_cast<QRgb*>(bits + stride * (horizontal ? l : i));
                 return row[horizontal ? i : l];
             };
             for (int i = 0; i < length; ++i)
