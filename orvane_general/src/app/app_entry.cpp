@@ -2,6 +2,7 @@
 
 #include "app/app_fonts.h"
 #include "app/app_root.h"
+#include "features/auth/login_page.h"
 #include "platform/storage/secure_storage.h"
 
 #include <QApplication>
@@ -60,6 +61,9 @@ AppRoot* startApplication(QWidget& window, const StartOptions& options)
 
     auto* root = new AppRoot(std::move(container), *app);
     placeRoot(window, root);
+    // A start without a stored session lands on the sign-in page: its picture is decoded while
+    // the window shows the wait for the stored session.
+    LoginPage::prepareBrand(root->container(), window.devicePixelRatioF());
     window.setWindowTitle(AppRoot::kTitle);
     return root;
 }

@@ -584,17 +584,12 @@ QWidget* AppShellView::makeLogo(bool labelsShown)
                                            : QStringLiteral("brand/icon-only-64.png"));
     auto* logo = new QLabel;
     logo->setObjectName(kLogoImageKey);
-    const QPixmap image(assetBundlePath(m_container, name));
-    if (image.isNull()) {
-        logo->setPixmap(materialIcon(QStringLiteral("business_center_outlined"),
-                                     theme.scheme.primary, kLogoHeight)
-                            .pixmap(kLogoHeight));
-        return logo;
-    }
-    const qreal scale = devicePixelRatioF();
-    QPixmap scaled = image.scaledToHeight(qRound(kLogoHeight * scale), Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(scale);
-    logo->setPixmap(scaled);
+    const QPixmap image =
+        bundledPngAtHeight(assetBundlePath(m_container, name), kLogoHeight, devicePixelRatioF());
+    logo->setPixmap(image.isNull() ? materialIcon(QStringLiteral("business_center_outlined"),
+                                                  theme.scheme.primary, kLogoHeight)
+                                         .pixmap(kLogoHeight)
+                                   : image);
     return logo;
 }
 

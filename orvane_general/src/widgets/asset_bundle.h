@@ -21,4 +21,13 @@ QString assetBundlePath(ProviderContainer& container, const QString& relative);
 // file is missing or not a PNG.
 QPixmap readBundledPng(const QString& path);
 
+// A PNG of the bundle as it is drawn: `height` logical pixels high, scaled smoothly for a screen
+// of `devicePixelRatio` and marked with it. Null when the file cannot be read.
+QPixmap bundledPngAtHeight(const QString& path, int height, qreal devicePixelRatio);
+
+// Starts making that picture on a worker thread, for a page that is likely to be shown soon: the
+// next bundledPngAtHeight() with the same arguments takes it (waiting for it when it is not done)
+// instead of decoding the file on the GUI thread.
+void prepareBundledPngAtHeight(const QString& path, int height, qreal devicePixelRatio);
+
 } // namespace orvane

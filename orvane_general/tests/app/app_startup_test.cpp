@@ -359,6 +359,35 @@ TEST(BundledPngTest, isReadWithoutLoadingTheImagePlugins)
         ::testing::ExitedWithCode(0), "");
 }
 
+// A picture prepared on a worker is the one made on the spot, taken once: the next asks make it
+// again. Each case gives the height drawn and the screen's ratio.
+TEST(BundledPngTest, aPreparedPictureIsTheOneMadeOnTheSpot)
+{
+    const QString lockup =
+        QStringLiteral(ORVANE_SOURCE_DIR "/assets/brand/horizontal-lockup-512.png");
+    const QString missing = QStringLiteral(ORVANE_SOURCE_DIR "/assets/brand/none.png");
+    struct Case
+    {
+        int height;
+        qreal ratio;
+        int pixelHeight;
+    };
+    for (const Case& c : {Case{56, 1.0, 56}, Case{56, 2.0, 112}, Case{32, 1.5, 48}}) {
+        SCOPED_TRACE(c.ratio);
+        const QImage made = bundledPngAtHeight(lockup, c.height, c.ratio).toImage();
+        ASSERT_EQ(made.height(), c.pixelHeight);
+        prepareBundledPngAtHeight(lockup, c.height, c.ratio);
+        prepareBundledPngAtHeight(lockup, c.height, c.ratio); // one worker for both asks
+        const QPixmap prepared = bundledPngAtHeight(lockup, c.height, c.ratio);
+        EXPECT_EQ(prepared.devicePixelRatio(), c.ratio);
+        EXPECT_EQ(prepared.toImage(), made);
+        EXPECT_EQ(bundledPngAtHeight(lockup, c.height, c.ratio).toImage(), made) << "taken twice";
+    }
+    prepareBundledPngAtHeight(missing, 56, 1.0);
+    EXPECT_TRUE(bundledPngAtHeight(missing, 56, 1.0).isNull());
+    EXPECT_TRUE(bundledPngAtHeight(missing, 56, 1.0).isNull());
+}
+
 TEST(AppFontsTest, aMissingFontFolderIsReported)
 {
     QTemporaryDir empty;

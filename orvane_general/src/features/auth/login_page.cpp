@@ -216,18 +216,22 @@ void LoginPage::render()
     setErrorText(m_errorLine, failed ? failed->message : QString());
 }
 
+void LoginPage::prepareBrand(ProviderContainer& container, qreal devicePixelRatio)
+{
+    prepareBundledPngAtHeight(brandPath(container), kBrandHeight, devicePixelRatio);
+}
+
+QString LoginPage::brandPath(ProviderContainer& container)
+{
+    return assetBundlePath(container, currentOrvaneTheme().dark
+                                          ? QStringLiteral("brand/horizontal-lockup-mono-512.png")
+                                          : QStringLiteral("brand/horizontal-lockup-512.png"));
+}
+
 void LoginPage::applyTheme()
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const QString image = theme.dark ? QStringLiteral("brand/horizontal-lockup-mono-512.png")
-                                     : QStringLiteral("brand/horizontal-lockup-512.png");
-    QPixmap lockup = readBundledPng(assetBundlePath(m_container, image));
-    if (!lockup.isNull()) {
-        const qreal ratio = devicePixelRatioF();
-        lockup = lockup.scaledToHeight(qRound(kBrandHeight * ratio), Qt::SmoothTransformation);
-        lockup.setDevicePixelRatio(ratio);
-    }
-    m_brand->setPixmap(lockup);
+    m_brand->setPixmap(
+        bundledPngAtHeight(brandPath(m_container), kBrandHeight, devicePixelRatioF()));
     for (QLabel* line : {m_mobile.error, m_password.error, m_errorLine})
         paintErrorLine(line);
 }

@@ -42,6 +42,10 @@ public:
 
     explicit LoginPage(ProviderContainer& container, QWidget* parent = nullptr);
 
+    // Starts decoding the brand picture of the current theme on a worker thread: a start without
+    // a stored session lands here, and the page takes the picture when it is built.
+    static void prepareBrand(ProviderContainer& container, qreal devicePixelRatio);
+
     bool isCodeMode() const { return m_otpForm != nullptr; }
     // The QR claim page while it covers the sign-in content.
     QWidget* claimPage() const { return m_claimPage; }
@@ -50,6 +54,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static QString brandPath(ProviderContainer& container);
     QWidget* buildSignInColumn(QWidget* parent);
     QWidget* buildPasswordForm(QWidget* parent);
     void toggleMode();
