@@ -5,6 +5,8 @@
 #include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -106,6 +108,47 @@ MemoryFallback& memoryFallback()
     return fallback;
 }
 
+// What prepare() started; empty until it is called.
+std::shared_future<void>& preparation()
+{
+    static std::shared_future<void> done;
+    return done;
+}
+
+#if defined(Q_OS_LINUX)
+// QtKeychain reaches the Secret Service through libsecret, which it loads on first use, and
+// libsecret through the session bus connection that GIO shares within the process: both are made
+// here, and the connection is kept, as libsecret would keep it.
+void connectSessionBus()
+{
+    void* secret = dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (!secret)
+        return; // QtKeychain will look for another backend
+    using BusGetSync = void* (*)(int busType, void* cancellable, void** error);
+    using ErrorFree = void (*)(void* error);
+    const auto busGetSync = reinterpret_cast<BusGetSync>(dlsym(secret, "g_bus_get_sync"));
+    const auto errorFree = reinterpret_cast<ErrorFree>(dlsym(secret, "g_error_free"));
+    if (!busGetSync || !errorFree)
+        return;
+    constexpr int kSessionBus = 2; // G_BUS_TYPE_SESSION
+    void* error = nullptr;
+    busGetSync(kSessionBus, nullptr, &error);
+    if (error)
+        errorFree(error); // no session bus: the first access reports that itself
+}
+#endif
+
+// This system's GLib can deadlock when two threads define its D-Bus types for the first time at
+// once (one waits in a type's registration, the other in a class's initialisation), as prepare()'s
+// thread and libsecret on the GUI thread would: no job starts before the preparation is over. The
+// types are defined within milliseconds; past the bound only the bus's answer is awaited there.
+void awaitPreparation()
+{
+    constexpr auto kBound = std::chrono::seconds(2);
+    if (const std::shared_future<void>& done = preparation(); done.valid())
+        done.wait_for(kBound);
+}
+
 struct DeleteLater
 {
     void operator()(QObject* object) const { object->deleteLater(); }
@@ -125,7 +168,13 @@ std::unique_ptr<Job, DeleteLater> makeJob(const QString& service, const QString&
 // coroutine would be listening for finished().
 QCoro::Task<> finished(QKeychain::Job* job)
 {
-    QMetaObject::invokeMethod(job, &QKeychain::Job::start, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        job,
+        [job] {
+            awaitPreparation();
+            job->start();
+        },
+        Qt::QueuedConnection);
     co_await qCoro(job, &QKeychain::Job::finished);
 }
 
@@ -216,26 +265,13 @@ bool KeychainSecureStorage::usesMemoryFallback()
 void KeychainSecureStorage::prepare()
 {
 #if defined(Q_OS_LINUX)
-    // QtKeychain reaches the Secret Service through libsecret, which it loads on first use, and
-    // libsecret through the session bus connection that GIO shares within the process. Both are
-    // made here, on a thread of their own; the connection is kept, as libsecret would keep it.
     static std::once_flag once;
     std::call_once(once, [] {
-        std::thread([] {
-            void* secret = dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_LOCAL);
-            if (!secret)
-                return; // QtKeychain will look for another backend
-            using BusGetSync = void* (*)(int busType, void* cancellable, void** error);
-            using ErrorFree = void (*)(void* error);
-            const auto busGetSync = reinterpret_cast<BusGetSync>(dlsym(secret, "g_bus_get_sync"));
-            const auto errorFree = reinterpret_cast<ErrorFree>(dlsym(secret, "g_error_free"));
-            if (!busGetSync || !errorFree)
-                return;
-            constexpr int kSessionBus = 2; // G_BUS_TYPE_SESSION
-            void* error = nullptr;
-            busGetSync(kSessionBus, nullptr, &error);
-            if (error)
-                errorFree(error); // no session bus: the first access reports that itself
+        std::promise<void> done;
+        preparation() = done.get_future().share();
+        std::thread([done = std::move(done)]() mutable {
+            connectSessionBus();
+            done.set_value();
         }).detach();
     });
 #endif

@@ -91,8 +91,8 @@ public:
 
     // Loads the keyring's client library and connects to the session bus on a worker thread,
     // work the first access would otherwise do on the GUI thread while the first page waits for
-    // the stored session. Call early, once the application object exists; later calls do nothing,
-    // and accesses made before it is done are still correct.
+    // the stored session. Call early, once the application object exists; later calls do nothing.
+    // An access made before it is done waits for it.
     static void prepare();
 
 private:
