@@ -42,7 +42,11 @@ struct RouteState
     }
 };
 
-using PageBuilder = std::function<QWidget*(const RouteState&)>;
+// Makes the page as a child of `parent`, the stack it will stand in: a page made apart and moved
+// there has each of its widgets restyled once more under the application's style sheet.
+using PageBuilder = std::function<QWidget*(const RouteState&, QWidget* parent)>;
+// Makes a page apart, for the router to move into its stack: for stand-ins that are cheap to move.
+using DetachedPageBuilder = std::function<QWidget*(const RouteState&)>;
 using RouteRedirect = std::function<std::optional<QString>(const RouteState&)>;
 
 struct Route
@@ -66,6 +70,12 @@ struct Route
     static Route page(QString pattern, PageBuilder build)
     {
         return Route{std::move(pattern), std::move(build), {}, {}, {}, {}};
+    }
+    static Route page(QString pattern, DetachedPageBuilder build)
+    {
+        return page(
+            std::move(pattern),
+            [build = std::move(build)](const RouteState& state, QWidget*) { return build(state); });
     }
     static Route redirectOnly(QString pattern, RouteRedirect redirect)
     {

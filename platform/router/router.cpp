@@ -533,8 +533,11 @@ Router::Page Router::makePage(const Target& target, std::shared_ptr<Shell> shell
     page.key = target.key;
     page.shell = std::move(shell);
     QWidget* widget = nullptr;
-    if (target.route >= 0)
-        widget = m_routes[target.route].route->build(target.state);
+    if (target.route >= 0) {
+        // Made where commit() places it, so that it is not moved there.
+        QWidget* holder = page.shell ? page.shell->navigator.data() : m_view.data();
+        widget = m_routes[target.route].route->build(target.state, holder);
+    }
     if (!widget) {
         if (page.state.error == RouteError::none)
             page.state.error = RouteError::unknownLocation;

@@ -241,63 +241,77 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
     // route is here, it shows the router's error screen.
     ProviderContainer* c = &container;
     std::vector<Route> shell = {
-        Route::page(routes::kHome, [c](const RouteState&) { return new HomePage(*c); }),
+        Route::page(routes::kHome,
+                    [c](const RouteState&, QWidget* parent) { return new HomePage(*c, parent); }),
         Route::page(routes::kProducts,
-                    [c](const RouteState& state) {
+                    [c](const RouteState& state, QWidget* parent) {
                         return new ProductListPage(
-                            *c, ProductListPage::categoryFromLocation(state.location));
+                            *c, ProductListPage::categoryFromLocation(state.location), parent);
                     }),
-        Route::page(
-            routes::kProductNew,
-            [c](const RouteState&) { return new ProductFormPage(*c, ProductFormMode::create); }),
+        Route::page(routes::kProductNew,
+                    [c](const RouteState&, QWidget* parent) {
+                        return new ProductFormPage(*c, ProductFormMode::create, std::nullopt,
+                                                   parent);
+                    }),
         Route::page(routes::kProductEdit,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         // The form edits the product it is handed; it never loads one itself.
                         if (!state.extra.canConvert<Product>()) {
-                            auto* missing = new QLabel(ProductFormPage::kNotFoundText);
+                            auto* missing = new QLabel(ProductFormPage::kNotFoundText, parent);
                             missing->setAlignment(Qt::AlignCenter);
                             return missing;
                         }
                         return new ProductFormPage(*c, ProductFormMode::edit,
-                                                   state.extra.value<Product>());
+                                                   state.extra.value<Product>(), parent);
                     }),
-        Route::page(
-            routes::kProductInsights,
-            [c](const RouteState&) { return new ProductInsightsPage(*c, DashboardPeriod::month); }),
+        Route::page(routes::kProductInsights,
+                    [c](const RouteState&, QWidget* parent) {
+                        return new ProductInsightsPage(*c, DashboardPeriod::month, parent);
+                    }),
         Route::page(routes::kProductImport,
-                    [c](const RouteState&) {
+                    [c](const RouteState&, QWidget* parent) {
                         return new ProductImportPage(*c, c->read(importFilePickerProvider),
-                                                     c->read(catalogExportSaverProvider));
+                                                     c->read(catalogExportSaverProvider), parent);
                     }),
         Route::page(routes::kProductImportMapping,
-                    [c](const RouteState&) { return new ProductImportMappingPage(*c); }),
+                    [c](const RouteState&, QWidget* parent) {
+                        return new ProductImportMappingPage(*c, parent);
+                    }),
         Route::page(routes::kProductImportValidation,
-                    [c](const RouteState&) { return productImportValidationPage(*c); }),
+                    [c](const RouteState&, QWidget* parent) {
+                        return productImportValidationPage(*c, parent);
+                    }),
         Route::page(routes::kProductImportResult,
-                    [c](const RouteState&) { return productImportResultPage(*c); }),
+                    [c](const RouteState&, QWidget* parent) {
+                        return productImportResultPage(*c, parent);
+                    }),
         Route::page(routes::kProductCategories,
-                    [c](const RouteState&) {
-                        return new ProductCategoriesPage(*c, c->read(catalogExportSaverProvider));
+                    [c](const RouteState&, QWidget* parent) {
+                        return new ProductCategoriesPage(*c, c->read(catalogExportSaverProvider),
+                                                         parent);
                     }),
         Route::page(routes::kPartyNew,
-                    [c](const RouteState&) { return new PartyFormPage(*c, std::nullopt); }),
+                    [c](const RouteState&, QWidget* parent) {
+                        return new PartyFormPage(*c, std::nullopt, parent);
+                    }),
         // Before the party's own page, whose ":id" would take "portal-invite".
-        Route::page(routes::kPartyPortalInvite,
-                    [c](const RouteState&) { return new BulkInvitePage(*c); }),
+        Route::page(
+            routes::kPartyPortalInvite,
+            [c](const RouteState&, QWidget* parent) { return new BulkInvitePage(*c, parent); }),
         Route::page(routes::kPartyEdit,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         bool ok = false;
                         const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
                         if (!ok) {
-                            auto* missing = new QLabel(PartyFormPage::kNotFoundText);
+                            auto* missing = new QLabel(PartyFormPage::kNotFoundText, parent);
                             missing->setAlignment(Qt::AlignCenter);
                             return missing;
                         }
-                        return new PartyFormPage(*c, id);
+                        return new PartyFormPage(*c, id, parent);
                     }),
         // After every literal segment under "/parties": only a decimal id reaches the page.
         Route::page(routes::kParty,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         bool ok = false;
                         const QString segment = state.pathParam(QStringLiteral("id"));
                         const qint64 id = segment.toLongLong(&ok);
@@ -305,26 +319,29 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                             std::all_of(segment.begin(), segment.end(),
                                         [](QChar c) { return c >= u'0' && c <= u'9'; });
                         if (!ok || !decimal) {
-                            auto* missing = new QLabel(PartyDetailPage::kNotFoundText);
+                            auto* missing = new QLabel(PartyDetailPage::kNotFoundText, parent);
                             missing->setAlignment(Qt::AlignCenter);
                             return missing;
                         }
-                        return new PartyDetailPage(*c, id);
+                        return new PartyDetailPage(*c, id, parent);
                     }),
         [c] {
-            Route sales = Route::page(routes::kInvoices, [c](const RouteState& state) {
-                return new InvoiceListPage(*c, InvoiceListPage::overdueFromLocation(state.location),
-                                           InvoiceListPage::tabFromLocation(state.location));
-            });
+            Route sales =
+                Route::page(routes::kInvoices, [c](const RouteState& state, QWidget* parent) {
+                    return new InvoiceListPage(
+                        *c, InvoiceListPage::overdueFromLocation(state.location),
+                        InvoiceListPage::tabFromLocation(state.location), parent);
+                });
             sales.update = selectTabOfLocation;
             return sales;
         }(),
         [c] {
-            Route form = Route::page(routes::kInvoiceNew, [c](const RouteState& state) {
-                return new InvoiceFormPage(*c, std::nullopt,
-                                           InvoiceFormPage::typeFromLocation(state.location),
-                                           InvoiceFormPage::originalFromLocation(state.location));
-            });
+            Route form =
+                Route::page(routes::kInvoiceNew, [c](const RouteState& state, QWidget* parent) {
+                    return new InvoiceFormPage(
+                        *c, std::nullopt, InvoiceFormPage::typeFromLocation(state.location),
+                        InvoiceFormPage::originalFromLocation(state.location), parent);
+                });
             // A purchase's form opened on its own leaves for the purchases, as its trail and
             // the highlighted place say, not for the sales that share its path.
             form.parent = [](const RouteState& state) {
@@ -335,62 +352,66 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
             return form;
         }(),
         Route::page(routes::kInvoiceEdit,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         bool ok = false;
                         const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
                         if (!ok)
-                            return new QLabel(QStringLiteral("فاکتور پیدا نشد."));
+                            return new QLabel(QStringLiteral("فاکتور پیدا نشد."), parent);
                         return new InvoiceFormPage(
-                            *c, id, InvoiceFormPage::typeFromLocation(state.location));
+                            *c, id, InvoiceFormPage::typeFromLocation(state.location), std::nullopt,
+                            parent);
                     }),
         Route::page(routes::kInvoice,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         bool ok = false;
                         const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
                         // Not a whole number: the router's error page.
                         if (!ok)
                             return nullptr;
-                        return new InvoiceDetailPage(*c, id);
+                        return new InvoiceDetailPage(*c, id, parent);
                     }),
         // No gate of its own: whoever may open the invoice may print it.
         Route::page(routes::kInvoicePrint,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         bool ok = false;
                         const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
                         if (!ok)
                             return nullptr;
-                        return new InvoicePrintPage(*c, id);
+                        return new InvoicePrintPage(*c, id, parent);
                     }),
         [c] {
-            Route purchases = Route::page(routes::kPurchases, [c](const RouteState& state) {
-                const int tab = PurchasesPage::tabFromLocation(state.location);
-                return new PermissionGate(
-                    *c, permissions::kPurchasesManage, PurchasesPage::kTitle,
-                    [c, tab] { return new PurchasesPage(*c, tab); }, c->read(routerProvider).get());
-            });
+            Route purchases =
+                Route::page(routes::kPurchases, [c](const RouteState& state, QWidget* parent) {
+                    const int tab = PurchasesPage::tabFromLocation(state.location);
+                    return new PermissionGate(
+                        *c, permissions::kPurchasesManage, PurchasesPage::kTitle,
+                        [c, tab] { return new PurchasesPage(*c, tab); },
+                        c->read(routerProvider).get(), parent);
+                });
             purchases.update = selectTabOfLocation;
             return purchases;
         }(),
         Route::page(routes::kPurchasesReceived,
-                    [c](const RouteState&) {
+                    [c](const RouteState&, QWidget* parent) {
                         return new PermissionGate(
                             *c, permissions::kPurchasesManage, ReceivedInvoicesPage::kTitle,
                             [c] { return new ReceivedInvoicesPage(*c); },
-                            c->read(routerProvider).get());
+                            c->read(routerProvider).get(), parent);
                     }),
         Route::page(routes::kPurchasesReceivedInvoice,
-                    [c](const RouteState& state) {
+                    [c](const RouteState& state, QWidget* parent) {
                         const QString id = state.pathParam(QStringLiteral("id"));
                         return new PermissionGate(
                             *c, permissions::kPurchasesManage, ReceivedInvoiceDetailPage::kTitle,
                             [c, id] { return new ReceivedInvoiceDetailPage(*c, id); },
-                            c->read(routerProvider).get());
+                            c->read(routerProvider).get(), parent);
                     }),
         [c] {
-            Route settings = Route::page(routes::kSettingsInvoicing, [c](const RouteState& state) {
-                return new AccountingSettingsPage(
-                    *c, AccountingSettingsPage::tabFromLocation(state.location));
-            });
+            Route settings = Route::page(
+                routes::kSettingsInvoicing, [c](const RouteState& state, QWidget* parent) {
+                    return new AccountingSettingsPage(
+                        *c, AccountingSettingsPage::tabFromLocation(state.location), parent);
+                });
             // Another "?tab=" over the open page brings that tab forward; the edits stay.
             settings.update = [](QWidget* page, const RouteState& state) {
                 if (auto* open = qobject_cast<AccountingSettingsPage*>(page))
@@ -403,83 +424,98 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                                 return routes::kSettingsInvoicing + QStringLiteral("?tab=stock");
                             }),
         Route::page(routes::kSettingsInvoiceProfile,
-                    [c](const RouteState&) {
-                        return new InvoiceLetterheadPage(*c, c->read(invoiceLogoPickerProvider));
+                    [c](const RouteState&, QWidget* parent) {
+                        return new InvoiceLetterheadPage(*c, c->read(invoiceLogoPickerProvider),
+                                                         parent);
                     }),
-        Route::page(routes::kSettingsMudian,
-                    [c](const RouteState&) { return new MudianSettingsPage(*c); }),
-        Route::page(routes::kMudian, [c](const RouteState&) { return new MudianOverviewPage(*c); }),
+        Route::page(
+            routes::kSettingsMudian,
+            [c](const RouteState&, QWidget* parent) { return new MudianSettingsPage(*c, parent); }),
+        Route::page(
+            routes::kMudian,
+            [c](const RouteState&, QWidget* parent) { return new MudianOverviewPage(*c, parent); }),
         Route::page(routes::kPriceRadar,
-                    [c](const RouteState&) {
+                    [c](const RouteState&, QWidget* parent) {
                         return new PermissionGate(
                             *c, permissions::kPricingManage, PriceRadarPage::kTitle,
-                            [c] { return new PriceRadarPage(*c); }, c->read(routerProvider).get());
+                            [c] { return new PriceRadarPage(*c); }, c->read(routerProvider).get(),
+                            parent);
                     }),
         // The literal radar routes come before ":id".
-        Route::page(
-            routes::kPriceRadarNew,
-            [c](const RouteState& state) {
-                std::optional<qint64> productId;
-                bool ok = false;
-                const qint64 id =
-                    state.query(QStringLiteral("productId")).value_or(QString()).toLongLong(&ok);
-                if (ok)
-                    productId = id;
-                return new PermissionGate(
-                    *c, permissions::kPricingManage, AddWatchPage::kTitle,
-                    [c, productId] { return new AddWatchPage(*c, productId); },
-                    c->read(routerProvider).get());
-            }),
+        Route::page(routes::kPriceRadarNew,
+                    [c](const RouteState& state, QWidget* parent) {
+                        std::optional<qint64> productId;
+                        bool ok = false;
+                        const qint64 id = state.query(QStringLiteral("productId"))
+                                              .value_or(QString())
+                                              .toLongLong(&ok);
+                        if (ok)
+                            productId = id;
+                        return new PermissionGate(
+                            *c, permissions::kPricingManage, AddWatchPage::kTitle,
+                            [c, productId] { return new AddWatchPage(*c, productId); },
+                            c->read(routerProvider).get(), parent);
+                    }),
         Route::page(routes::kPriceRadarMonitor,
-                    [c](const RouteState&) {
+                    [c](const RouteState&, QWidget* parent) {
                         return new PermissionGate(
                             *c, permissions::kPricingManage, RadarMonitorPage::kTitle,
-                            [c] { return new RadarMonitorPage(*c); },
-                            c->read(routerProvider).get());
+                            [c] { return new RadarMonitorPage(*c); }, c->read(routerProvider).get(),
+                            parent);
                     }),
         Route::page(routes::kPriceRadarWatch,
-                    [c](const RouteState& state) {
+                    [c](const RouteState& state, QWidget* parent) {
                         const QString id = state.pathParam(QStringLiteral("id"));
                         return new PermissionGate(
                             *c, permissions::kPricingManage, WatchDetailPage::kTitle,
                             [c, id] { return new WatchDetailPage(*c, id); },
-                            c->read(routerProvider).get());
+                            c->read(routerProvider).get(), parent);
                     }),
         Route::page(routes::kSettingsThankYou,
-                    [c](const RouteState&) { return new ThankYouSettingsPage(*c); }),
+                    [c](const RouteState&, QWidget* parent) {
+                        return new ThankYouSettingsPage(*c, parent);
+                    }),
         Route::page(routes::kTreasuryAccounts,
-                    [c](const RouteState&) {
+                    [c](const RouteState&, QWidget* parent) {
                         return new PermissionGate(
                             *c, permissions::kTreasuryManage, TreasuryAccountListPage::kTitle,
                             [c] { return new TreasuryAccountListPage(*c); },
-                            c->read(routerProvider).get());
+                            c->read(routerProvider).get(), parent);
                     }),
-        Route::page(
-            routes::kTreasuryAccountNew,
-            [c](const RouteState&) { return new TreasuryAccountFormPage(*c, std::nullopt); }),
+        Route::page(routes::kTreasuryAccountNew,
+                    [c](const RouteState&, QWidget* parent) {
+                        return new TreasuryAccountFormPage(*c, std::nullopt, parent);
+                    }),
         Route::page(routes::kTreasuryAccountEdit,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         // The form edits the account it is handed; it never loads one itself.
                         if (!state.extra.canConvert<TreasuryAccount>()) {
-                            auto* missing = new QLabel(TreasuryAccountFormPage::kNotFoundText);
+                            auto* missing =
+                                new QLabel(TreasuryAccountFormPage::kNotFoundText, parent);
                             missing->setAlignment(Qt::AlignCenter);
                             return missing;
                         }
-                        return new TreasuryAccountFormPage(*c,
-                                                           state.extra.value<TreasuryAccount>());
+                        return new TreasuryAccountFormPage(*c, state.extra.value<TreasuryAccount>(),
+                                                           parent);
                     }),
-        Route::page(routes::kSettingsPosTerminal,
-                    [c](const RouteState&) { return new PosPairingPage(*c); }),
-        Route::page(routes::kParties, [c](const RouteState&) { return new PartyListPage(*c); }),
+        Route::page(
+            routes::kSettingsPosTerminal,
+            [c](const RouteState&, QWidget* parent) { return new PosPairingPage(*c, parent); }),
+        Route::page(
+            routes::kParties,
+            [c](const RouteState&, QWidget* parent) { return new PartyListPage(*c, parent); }),
         Route::page(routes::kCheques,
-                    [c](const RouteState&) {
+                    [c](const RouteState&, QWidget* parent) {
                         return new PermissionGate(
                             *c, permissions::kChequesManage, ChequeListPage::kTitle,
-                            [c] { return new ChequeListPage(*c); }, c->read(routerProvider).get());
+                            [c] { return new ChequeListPage(*c); }, c->read(routerProvider).get(),
+                            parent);
                     }),
-        Route::page(routes::kChequeNew, [c](const RouteState&) { return new ChequeFormPage(*c); }),
+        Route::page(
+            routes::kChequeNew,
+            [c](const RouteState&, QWidget* parent) { return new ChequeFormPage(*c, parent); }),
         Route::page(routes::kChequeEdit,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         bool ok = false;
                         const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
                         if (!ok)
@@ -487,104 +523,129 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         std::optional<Cheque> cheque;
                         if (state.extra.canConvert<Cheque>())
                             cheque = state.extra.value<Cheque>();
-                        return new ChequeEditPage(*c, id, cheque);
+                        return new ChequeEditPage(*c, id, cheque, parent);
                     }),
         Route::page(routes::kCheque,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         bool ok = false;
                         const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
                         if (!ok)
                             return nullptr;
-                        return new ChequeDetailPage(*c, id);
+                        return new ChequeDetailPage(*c, id, parent);
                     }),
-        Route::page(routes::kAccounts, [c](const RouteState&) { return new AccountsHomePage(*c); }),
-        Route::page(routes::kFiscalYear, [c](const RouteState&) { return new FiscalYearPage(*c); }),
+        Route::page(
+            routes::kAccounts,
+            [c](const RouteState&, QWidget* parent) { return new AccountsHomePage(*c, parent); }),
+        Route::page(
+            routes::kFiscalYear,
+            [c](const RouteState&, QWidget* parent) { return new FiscalYearPage(*c, parent); }),
         Route::page(routes::kAccountsChart,
-                    [c](const RouteState&) {
+                    [c](const RouteState&, QWidget* parent) {
                         return new PermissionGate(
                             *c, permissions::kAccountingView,
                             QStringLiteral("درخت حساب‌ها"),
                             [c] { return new ChartOfAccountsPage(*c); },
-                            c->read(routerProvider).get());
+                            c->read(routerProvider).get(), parent);
                     }),
-        Route::page(routes::kLedgerAccountNew,
-                    [c](const RouteState&) { return new AccountFormPage(*c); }),
+        Route::page(
+            routes::kLedgerAccountNew,
+            [c](const RouteState&, QWidget* parent) { return new AccountFormPage(*c, parent); }),
         Route::page(routes::kLedgerAccountNewChild,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         // The parent comes with the route; the path's id is not read.
                         if (!state.extra.canConvert<Account>()) {
-                            auto* missing = new QLabel(AccountFormPage::kNoParentText);
+                            auto* missing = new QLabel(AccountFormPage::kNoParentText, parent);
                             missing->setAlignment(Qt::AlignCenter);
                             return missing;
                         }
-                        return AccountFormPage::createChild(*c, state.extra.value<Account>());
+                        return AccountFormPage::createChild(*c, state.extra.value<Account>(),
+                                                            parent);
                     }),
         Route::page(routes::kLedgerAccountEdit,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         if (!state.extra.canConvert<Account>()) {
-                            auto* missing = new QLabel(AccountFormPage::kNotFoundText);
+                            auto* missing = new QLabel(AccountFormPage::kNotFoundText, parent);
                             missing->setAlignment(Qt::AlignCenter);
                             return missing;
                         }
-                        return AccountFormPage::edit(*c, state.extra.value<Account>());
+                        return AccountFormPage::edit(*c, state.extra.value<Account>(), parent);
                     }),
         Route::page(routes::kLedgerAccountLedger,
-                    [c](const RouteState& state) -> QWidget* {
+                    [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         bool ok = false;
                         const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
                         if (!ok) {
-                            auto* missing = new QLabel(AccountFormPage::kNotFoundText);
+                            auto* missing = new QLabel(AccountFormPage::kNotFoundText, parent);
                             missing->setAlignment(Qt::AlignCenter);
                             return missing;
                         }
                         return new PermissionGate(
                             *c, permissions::kAccountingView, AccountLedgerPage::kTitle,
                             [c, id] { return new AccountLedgerPage(*c, id); },
-                            c->read(routerProvider).get());
+                            c->read(routerProvider).get(), parent);
                     }),
         Route::page(routes::kJournal,
-                    [c](const RouteState&) {
+                    [c](const RouteState&, QWidget* parent) {
                         return new PermissionGate(
                             *c, permissions::kAccountingView, JournalEntryListPage::kTitle,
                             [c] { return new JournalEntryListPage(*c); },
-                            c->read(routerProvider).get());
+                            c->read(routerProvider).get(), parent);
                     }),
         Route::page(routes::kJournalNew,
-                    [c](const RouteState&) {
+                    [c](const RouteState&, QWidget* parent) {
                         return new PermissionGate(
                             *c, permissions::kAccountingManage, JournalEntryFormPage::kTitle,
                             [c] { return new JournalEntryFormPage(*c); },
-                            c->read(routerProvider).get());
+                            c->read(routerProvider).get(), parent);
                     }),
         Route::page(routes::kAccountingReports,
-                    [c](const RouteState& state) {
+                    [c](const RouteState& state, QWidget* parent) {
                         const int tab = FinancialReportsPage::tabFromLocation(state.location);
                         return new PermissionGate(
                             *c, permissions::kAccountingView, FinancialReportsPage::kTitle,
                             [c, tab] { return new FinancialReportsPage(*c, tab); },
-                            c->read(routerProvider).get());
+                            c->read(routerProvider).get(), parent);
                     }),
-        Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
-        Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
-        Route::page(routes::kWhatsNew, [c](const RouteState&) { return new WhatsNewPage(*c); }),
-        Route::page(routes::kSettingsAppVersions,
-                    [c](const RouteState&) { return new AppVersionsPage(*c); }),
+        Route::page(routes::kAccount, [c](const RouteState&,
+                                          QWidget* parent) { return new AccountPage(*c, parent); }),
+        Route::page(
+            routes::kTenants,
+            [c](const RouteState&, QWidget* parent) { return new TenantPickerPage(*c, parent); }),
+        Route::page(
+            routes::kWhatsNew,
+            [c](const RouteState&, QWidget* parent) { return new WhatsNewPage(*c, parent); }),
+        Route::page(
+            routes::kSettingsAppVersions,
+            [c](const RouteState&, QWidget* parent) { return new AppVersionsPage(*c, parent); }),
         // Each page checks its own permission.
         Route::page(routes::kNotifications,
-                    [c](const RouteState&) { return new NotificationSettingsPage(*c); }),
-        Route::page(routes::kTeam, [c](const RouteState&) { return new TeamPage(*c); }),
+                    [c](const RouteState&, QWidget* parent) {
+                        return new NotificationSettingsPage(*c, parent);
+                    }),
+        Route::page(routes::kTeam,
+                    [c](const RouteState&, QWidget* parent) { return new TeamPage(*c, parent); }),
     };
     return {
-        Route::page(routes::kLogin, [c](const RouteState&) { return new LoginPage(*c); }),
-        Route::page(routes::kStarting, [c](const RouteState&) { return new StartingPage(*c); }),
-        Route::page(routes::kSetup, [c](const RouteState&) { return new SetupWizardPage(*c); }),
-        Route::page(routes::kMyAccounts, [c](const RouteState&) { return new MyAccountsPage(*c); }),
-        Route::page(routes::kMyAccount,
-                    [c](const RouteState& state) {
-                        return new MyAccountDetailPage(*c, state.pathParam(QStringLiteral("id")));
+        Route::page(routes::kLogin,
+                    [c](const RouteState&, QWidget* parent) { return new LoginPage(*c, parent); }),
+        Route::page(
+            routes::kStarting,
+            [c](const RouteState&, QWidget* parent) { return new StartingPage(*c, parent); }),
+        Route::page(routes::kSetup,
+                    [c](const RouteState&, QWidget* parent) {
+                        return new SetupWizardPage(*c, {}, parent);
                     }),
-        Route::page(routes::kForceUpdate,
-                    [c](const RouteState&) { return new ForceUpdatePage(*c); }),
+        Route::page(
+            routes::kMyAccounts,
+            [c](const RouteState&, QWidget* parent) { return new MyAccountsPage(*c, parent); }),
+        Route::page(routes::kMyAccount,
+                    [c](const RouteState& state, QWidget* parent) {
+                        return new MyAccountDetailPage(*c, state.pathParam(QStringLiteral("id")),
+                                                       parent);
+                    }),
+        Route::page(
+            routes::kForceUpdate,
+            [c](const RouteState&, QWidget* parent) { return new ForceUpdatePage(*c, parent); }),
         framedShell(container, std::move(shell)),
     };
 }

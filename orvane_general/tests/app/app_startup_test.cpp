@@ -18,6 +18,7 @@
 #include <QFontDatabase>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -253,7 +254,9 @@ TEST_F(StartApplicationTest, anEmptySettingStopsBeforeTheRootExists)
     EXPECT_EQ(window.centralWidget(), nullptr);
 }
 
-// The pages the router puts up, in order, by class: each is added to the router's view once.
+// The pages the router puts up, in order, by class: each page is made once, inside the router's
+// view. The class is read on the next turn, once the page is whole; a page thrown away by then
+// reads as "gone".
 class PagesShown : public QObject
 {
 public:
@@ -262,12 +265,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::ChildAdded) {
-            const QObject* child = static_cast<QChildEvent*>(event)->child();
-            const QString name = QString::fromLatin1(child->metaObject()->className());
-            if (name == QLatin1String("orvane::LoginPage") ||
-                name == QLatin1String("orvane::StartingPage"))
-                pages << name.mid(int(qstrlen("orvane::")));
+        if (event->type() == QEvent::ChildAdded &&
+            watched->objectName() == QLatin1String("router-view") &&
+            static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+            const QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
+            QMetaObject::invokeMethod(
+                this,
+                [this, child] {
+                    pages << (child ? QString::fromLatin1(child->metaObject()->className())
+                                          .remove(QStringLiteral("orvane::"))
+                                    : QStringLiteral("gone"));
+                },
+                Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }

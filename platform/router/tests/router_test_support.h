@@ -21,9 +21,24 @@ namespace orvane::router_test {
 class ProbePage : public QWidget
 {
 public:
-    explicit ProbePage(RouteState state) : built(std::move(state)) { setObjectName(built.pattern); }
+    explicit ProbePage(RouteState state, QWidget* parent = nullptr)
+        : QWidget(parent), built(std::move(state)), madeIn(parent)
+    {
+        setObjectName(built.pattern);
+    }
     RouteState built;
     QList<RouteState> updates;
+    QWidget* madeIn = nullptr;
+    // Times the page was given another parent after it was made.
+    int moves = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange)
+            ++moves;
+        return QWidget::event(event);
+    }
 };
 
 inline ProbePage* probe(QWidget* page)
@@ -38,9 +53,9 @@ struct Builds
 
     PageBuilder builder()
     {
-        return [this](const RouteState& state) -> QWidget* {
+        return [this](const RouteState& state, QWidget* parent) -> QWidget* {
             ++count[state.pattern];
-            return new ProbePage(state);
+            return new ProbePage(state, parent);
         };
     }
     Route page(const QString& pattern)

@@ -71,6 +71,28 @@ TEST_F(ShellTest, PagesOutsideTheShellHaveNoFrame)
     EXPECT_EQ(shown(), router.currentPage());
 }
 
+// A page is made inside the stack that shows it, the router's own or the shell's navigator, and is
+// never moved there: under a style sheet each move restyles every widget of the page again.
+TEST_F(ShellTest, PagesAreMadeInTheStackThatShowsThem)
+{
+    const auto expectMadeIn = [&](QWidget* stack) {
+        ProbePage* page = probe(router.currentPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->madeIn, stack) << qPrintable(page->built.location);
+        EXPECT_EQ(page->parentWidget(), stack);
+        EXPECT_EQ(page->moves, 0);
+    };
+    router.go("/login");
+    expectMadeIn(router.view());
+    router.go("/home");
+    ASSERT_NE(frame(), nullptr);
+    expectMadeIn(frame()->navigator);
+    auto invoice = router.push("/invoices/4");
+    expectMadeIn(frame()->navigator);
+    auto accounts = router.push("/my-accounts");
+    expectMadeIn(router.view());
+}
+
 TEST_F(ShellTest, TheFrameIsKeptWhileLocationsStayInTheShell)
 {
     router.go("/home");

@@ -72,14 +72,17 @@ AccountFormPage::AccountFormPage(ProviderContainer& container, QWidget* parent)
 {
 }
 
-AccountFormPage* AccountFormPage::createChild(ProviderContainer& container, Account parent)
+AccountFormPage* AccountFormPage::createChild(ProviderContainer& container, Account parentAccount,
+                                              QWidget* parent)
 {
-    return new AccountFormPage(container, AccountFormMode::createChild, std::move(parent), nullptr);
+    return new AccountFormPage(container, AccountFormMode::createChild, std::move(parentAccount),
+                               parent);
 }
 
-AccountFormPage* AccountFormPage::edit(ProviderContainer& container, Account account)
+AccountFormPage* AccountFormPage::edit(ProviderContainer& container, Account account,
+                                       QWidget* parent)
 {
-    return new AccountFormPage(container, AccountFormMode::edit, std::move(account), nullptr);
+    return new AccountFormPage(container, AccountFormMode::edit, std::move(account), parent);
 }
 
 AccountFormPage::AccountFormPage(ProviderContainer& container, AccountFormMode mode,

@@ -44,8 +44,10 @@ public:
 
     // A new top-level group.
     explicit AccountFormPage(ProviderContainer& container, QWidget* parent = nullptr);
-    static AccountFormPage* createChild(ProviderContainer& container, Account parent);
-    static AccountFormPage* edit(ProviderContainer& container, Account account);
+    static AccountFormPage* createChild(ProviderContainer& container, Account parentAccount,
+                                        QWidget* parent = nullptr);
+    static AccountFormPage* edit(ProviderContainer& container, Account account,
+                                 QWidget* parent = nullptr);
 
     AccountFormMode mode() const { return m_mode; }
     AccountLevel level() const;

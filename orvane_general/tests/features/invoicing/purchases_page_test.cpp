@@ -215,7 +215,7 @@ TEST_F(PurchasesPageTest, TheRouteLocksThePageWithoutThePermission)
     denied.permissions.remove(permissions::kPurchasesManage);
     preferences.setState(UserPreferencesLoaded{denied});
     processEvents();
-    std::unique_ptr<QWidget> locked(build(returns));
+    std::unique_ptr<QWidget> locked(build(returns, nullptr));
     auto* gate = qobject_cast<PermissionGate*>(locked.get());
     ASSERT_NE(gate, nullptr);
     EXPECT_TRUE(gate->isLocked());

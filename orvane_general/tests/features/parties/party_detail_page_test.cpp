@@ -223,7 +223,7 @@ protected:
             else
                 found = find(std::get<ShellRoute>(entry).routes);
             if (found)
-                return found->build(state);
+                return found->build(state, nullptr);
         }
         return nullptr;
     }
