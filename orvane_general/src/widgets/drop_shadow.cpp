@@ -55,6 +55,10 @@ template<typename BlurLine> void blurAlpha(QImage& image, BlurLine blurLine)
                 const int alpha = std::clamp(int(line[static_cast<std::size_t>(i)] + 0.5f), 0, 255);
                 QRgb& out = pixel(i);
                 const int was = qAlpha(out);
+                // Most of a tile is flat, fully covered or empty: what did not change keeps its
+                // colour, as scaling it by alpha / was would give.
+                if (alpha == was && was > 0)
+                    continue;
                 out = was > 0 ? qRgba(qRed(out) * alpha / was, qGreen(out) * alpha / was,
                                       qBlue(out) * alpha / was, alpha)
                               : qRgba(0, 0, 0, alpha);
@@ -69,20 +73,22 @@ template<typename BlurLine> void blurAlpha(QImage& image, BlurLine blurLine)
 void boxBlur(QImage& image, int radius)
 {
     const int box = std::max(1, radius / 3);
-    std::vector<float> copy;
+    const int span = 2 * box + 1;
+    // The line between `box` zeros on each side; its levels are whole, so the sums are exact.
+    std::vector<int> padded;
     for (int round = 0; round < 3; ++round)
         blurAlpha(image, [&](float* line, int length) {
-            copy.assign(line, line + length);
-            const auto at = [&](int i) {
-                return i >= 0 && i < length ? copy[static_cast<std::size_t>(i)] : 0.f;
-            };
-            float sum = 0;
-            for (int i = -box; i <= box; ++i)
-                sum += at(i);
+            padded.assign(static_cast<std::size_t>(length + span), 0);
+            for (int i = 0; i < length; ++i)
+                padded[static_cast<std::size_t>(box + i)] = int(line[i]);
+            int sum = 0;
+            for (int i = 0; i < span - 1; ++i)
+                sum += padded[static_cast<std::size_t>(i)];
             for (int i = 0; i < length; ++i) {
+                sum += padded[static_cast<std::size_t>(i + span - 1)];
                 // Whole levels, as the blur of integers it replaces gave.
-                line[i] = std::floor(sum / float(2 * box + 1));
-                sum += at(i + box + 1) - at(i - box);
+                line[i] = float(sum / span);
+                sum -= padded[static_cast<std::size_t>(i)];
             }
         });
 }
