@@ -87,6 +87,15 @@ void selectTabOfLocation(QWidget* page, const RouteState& state)
         tabs->selectTab(InvoiceTabsPage::tabFromLocation(state.location));
 }
 
+// A page behind `permission`: the gate shows it, or, while the permission is missing, the
+// locked page under `title` with the router's way back.
+QWidget* gated(ProviderContainer& container, const QString& permission, const QString& title,
+               PermissionGate::ScreenFactory makeScreen, QWidget* parent)
+{
+    return new PermissionGate(container, permission, title, std::move(makeScreen),
+                              container.read(routerProvider).get(), parent);
+}
+
 bool isSignedIn(const AuthState& session)
 {
     return std::holds_alternative<AuthAuthenticated>(session);
@@ -383,28 +392,25 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
             Route purchases =
                 Route::page(routes::kPurchases, [c](const RouteState& state, QWidget* parent) {
                     const int tab = PurchasesPage::tabFromLocation(state.location);
-                    return new PermissionGate(
+                    return gated(
                         *c, permissions::kPurchasesManage, PurchasesPage::kTitle,
-                        [c, tab] { return new PurchasesPage(*c, tab); },
-                        c->read(routerProvider).get(), parent);
+                        [c, tab] { return new PurchasesPage(*c, tab); }, parent);
                 });
             purchases.update = selectTabOfLocation;
             return purchases;
         }(),
         Route::page(routes::kPurchasesReceived,
                     [c](const RouteState&, QWidget* parent) {
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kPurchasesManage, ReceivedInvoicesPage::kTitle,
-                            [c] { return new ReceivedInvoicesPage(*c); },
-                            c->read(routerProvider).get(), parent);
+                            [c] { return new ReceivedInvoicesPage(*c); }, parent);
                     }),
         Route::page(routes::kPurchasesReceivedInvoice,
                     [c](const RouteState& state, QWidget* parent) {
                         const QString id = state.pathParam(QStringLiteral("id"));
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kPurchasesManage, ReceivedInvoiceDetailPage::kTitle,
-                            [c, id] { return new ReceivedInvoiceDetailPage(*c, id); },
-                            c->read(routerProvider).get(), parent);
+                            [c, id] { return new ReceivedInvoiceDetailPage(*c, id); }, parent);
                     }),
         [c] {
             Route settings = Route::page(
@@ -436,10 +442,9 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
             [c](const RouteState&, QWidget* parent) { return new MudianOverviewPage(*c, parent); }),
         Route::page(routes::kPriceRadar,
                     [c](const RouteState&, QWidget* parent) {
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kPricingManage, PriceRadarPage::kTitle,
-                            [c] { return new PriceRadarPage(*c); }, c->read(routerProvider).get(),
-                            parent);
+                            [c] { return new PriceRadarPage(*c); }, parent);
                     }),
         // The literal radar routes come before ":id".
         Route::page(routes::kPriceRadarNew,
@@ -451,25 +456,22 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                                               .toLongLong(&ok);
                         if (ok)
                             productId = id;
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kPricingManage, AddWatchPage::kTitle,
-                            [c, productId] { return new AddWatchPage(*c, productId); },
-                            c->read(routerProvider).get(), parent);
+                            [c, productId] { return new AddWatchPage(*c, productId); }, parent);
                     }),
         Route::page(routes::kPriceRadarMonitor,
                     [c](const RouteState&, QWidget* parent) {
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kPricingManage, RadarMonitorPage::kTitle,
-                            [c] { return new RadarMonitorPage(*c); }, c->read(routerProvider).get(),
-                            parent);
+                            [c] { return new RadarMonitorPage(*c); }, parent);
                     }),
         Route::page(routes::kPriceRadarWatch,
                     [c](const RouteState& state, QWidget* parent) {
                         const QString id = state.pathParam(QStringLiteral("id"));
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kPricingManage, WatchDetailPage::kTitle,
-                            [c, id] { return new WatchDetailPage(*c, id); },
-                            c->read(routerProvider).get(), parent);
+                            [c, id] { return new WatchDetailPage(*c, id); }, parent);
                     }),
         Route::page(routes::kSettingsThankYou,
                     [c](const RouteState&, QWidget* parent) {
@@ -477,10 +479,9 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     }),
         Route::page(routes::kTreasuryAccounts,
                     [c](const RouteState&, QWidget* parent) {
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kTreasuryManage, TreasuryAccountListPage::kTitle,
-                            [c] { return new TreasuryAccountListPage(*c); },
-                            c->read(routerProvider).get(), parent);
+                            [c] { return new TreasuryAccountListPage(*c); }, parent);
                     }),
         Route::page(routes::kTreasuryAccountNew,
                     [c](const RouteState&, QWidget* parent) {
@@ -506,10 +507,9 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
             [c](const RouteState&, QWidget* parent) { return new PartyListPage(*c, parent); }),
         Route::page(routes::kCheques,
                     [c](const RouteState&, QWidget* parent) {
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kChequesManage, ChequeListPage::kTitle,
-                            [c] { return new ChequeListPage(*c); }, c->read(routerProvider).get(),
-                            parent);
+                            [c] { return new ChequeListPage(*c); }, parent);
                     }),
         Route::page(
             routes::kChequeNew,
@@ -541,11 +541,10 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
             [c](const RouteState&, QWidget* parent) { return new FiscalYearPage(*c, parent); }),
         Route::page(routes::kAccountsChart,
                     [c](const RouteState&, QWidget* parent) {
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kAccountingView,
                             QStringLiteral("درخت حساب‌ها"),
-                            [c] { return new ChartOfAccountsPage(*c); },
-                            c->read(routerProvider).get(), parent);
+                            [c] { return new ChartOfAccountsPage(*c); }, parent);
                     }),
         Route::page(
             routes::kLedgerAccountNew,
@@ -579,32 +578,28 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                             missing->setAlignment(Qt::AlignCenter);
                             return missing;
                         }
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kAccountingView, AccountLedgerPage::kTitle,
-                            [c, id] { return new AccountLedgerPage(*c, id); },
-                            c->read(routerProvider).get(), parent);
+                            [c, id] { return new AccountLedgerPage(*c, id); }, parent);
                     }),
         Route::page(routes::kJournal,
                     [c](const RouteState&, QWidget* parent) {
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kAccountingView, JournalEntryListPage::kTitle,
-                            [c] { return new JournalEntryListPage(*c); },
-                            c->read(routerProvider).get(), parent);
+                            [c] { return new JournalEntryListPage(*c); }, parent);
                     }),
         Route::page(routes::kJournalNew,
                     [c](const RouteState&, QWidget* parent) {
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kAccountingManage, JournalEntryFormPage::kTitle,
-                            [c] { return new JournalEntryFormPage(*c); },
-                            c->read(routerProvider).get(), parent);
+                            [c] { return new JournalEntryFormPage(*c); }, parent);
                     }),
         Route::page(routes::kAccountingReports,
                     [c](const RouteState& state, QWidget* parent) {
                         const int tab = FinancialReportsPage::tabFromLocation(state.location);
-                        return new PermissionGate(
+                        return gated(
                             *c, permissions::kAccountingView, FinancialReportsPage::kTitle,
-                            [c, tab] { return new FinancialReportsPage(*c, tab); },
-                            c->read(routerProvider).get(), parent);
+                            [c, tab] { return new FinancialReportsPage(*c, tab); }, parent);
                     }),
         Route::page(routes::kAccount, [c](const RouteState&,
                                           QWidget* parent) { return new AccountPage(*c, parent); }),
