@@ -125,14 +125,29 @@ protected:
             const QWidget* focus = m_root->focusWidget();
             return focus && (focus == page() || page()->isAncestorOf(focus));
         };
-        EXPECT_TRUE(driveUntil(focusOnPage))
-            << "the focus is on " << describe(m_root->focusWidget());
+        EXPECT_TRUE(driveUntil(focusOnPage)) << focusReport();
         OrvaneSidebar* bar = sidebar();
         ASSERT_NE(bar, nullptr);
         EXPECT_FALSE(bar->hasKeyboardFocus());
         // With the pointer on the page, nothing else may hold the sidebar open.
         QTest::mouseMove(page(), page()->rect().center());
         EXPECT_FALSE(bar->isOpen());
+    }
+
+    // Where the window's focus is, with the widgets above it, and what else could explain it.
+    std::string focusReport()
+    {
+        std::string report = "the focus is on ";
+        QWidget* focus = m_root->focusWidget();
+        report += describe(focus);
+        for (QWidget* above = focus ? focus->parentWidget() : nullptr; above;
+             above = above->parentWidget())
+            report += " < " + describe(above);
+        report += "; the page is " + describe(page()) + " at " + location().toStdString() +
+                  (page() && page()->isVisible() ? ", shown" : ", hidden") +
+                  "; the application's focus is on " + describe(QApplication::focusWidget()) +
+                  "; the active window is " + describe(QApplication::activeWindow());
+        return report;
     }
 
     int sidebarEntries()
