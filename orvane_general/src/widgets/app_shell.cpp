@@ -382,14 +382,37 @@ void AppShellView::showEvent(QShowEvent* event)
 
 void AppShellView::keepFocusInPage(QWidget* old, QWidget* now)
 {
+    QWidget* page = currentPage();
+    // A focused widget deleted without being hidden first (part of a page rebuilt) leaves the
+    // window with no focus at all: keys would reach nothing but the window's shortcuts. Once the
+    // deletion is over, and unless something has taken the focus since, the page takes it.
+    if (old && !now && m_body->isAncestorOf(old)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible() && isActiveWindow() && !window()->focusWidget())
+                    focusPage();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     // Qt hands the focus of a widget that is hidden or disabled (a list rebuilt, a button that
     // waits for its answer) to the next one in the chain, often the sidebar: a move nobody asked
     // for. A Tab press leaves the page from a widget still shown and enabled.
-    QWidget* page = currentPage();
     if (!old || !now || !m_body->isAncestorOf(old) || !isAncestorOf(now) || now == page ||
         page->isAncestorOf(now) || (old->isVisible() && old->isEnabled()))
         return;
     focusPage();
+}
+
+bool AppShellView::event(QEvent* event)
+{
+    // A window that comes back active with nothing focused (what had the focus was deleted while
+    // another window was active) would have Qt pick its first control, the sidebar's: the page
+    // takes it first. Sent before Qt looks for the window's focus.
+    if (event->type() == QEvent::WindowActivate && isVisible() && !window()->focusWidget())
+        focusPage();
+    return QWidget::event(event);
 }
 
 QWidget* AppShellView::currentPage() const

@@ -614,14 +614,29 @@ TEST_F(ShellTest, TabFromThePageNeverReachesTheSidebarWhichF6Reaches)
 }
 
 // Qt moves the focus of a hidden or disabled widget to the next one in the chain, which may be
-// the sidebar; the shell turns it back into the page. Tab still leaves the page (for its
-// breadcrumbs).
+// the sidebar, and leaves the window with no focus when the focused widget is deleted (on coming
+// back active it then picks the window's first control); the shell turns it back into the page.
+// Tab still leaves the page (for its breadcrumbs).
 TEST_F(ShellTest, FocusThatFallsOutOfThePageGoesBackIntoIt)
 {
     open("/accounts/3/edit", 1280);
     const std::vector<std::tuple<const char*, std::function<void(QWidget*)>, bool>> cases = {
         {"hidden", [](QWidget* button) { button->hide(); }, true},
         {"disabled", [](QWidget* button) { button->setEnabled(false); }, true},
+        {"deleted", [](QWidget* button) { delete button; }, true},
+        {"deleted while another window is active",
+         [](QWidget* button) {
+             QWidget* window = button->window();
+             QWidget other;
+             other.show();
+             QApplication::setActiveWindow(&other);
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+             delete button;
+             other.hide();
+             window->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+         },
+         true},
         {"left by Tab", [](QWidget* button) { QTest::keyClick(button, Qt::Key_Tab); }, false},
     };
     for (const auto& [name, act, staysInPage] : cases) {
