@@ -1,8 +1,10 @@
-# Run by CTest: the host reaches the application image through its entry alone, and the chart
-# module takes the few names listed in the image's export list from it; the image's dynamic
-# symbol table holds those and none other of the program's own code, and the module asks for no
-# name of ours that the image does not export (it would fail to load at the first chart).
-# Usage: cmake -DIMAGE=<image> -DMODULE=<chart module> -DMAP=<app_exports.map> -P check_exports.cmake
+# Run by CTest: the host reaches the application image through its entry alone, and a module
+# beside it (charts, printing) takes at most the few names listed in the image's export list from
+# it; the image's dynamic symbol table holds those and none other of the program's own code, and
+# the module asks for no name of ours that the image does not export (it would fail to load when
+# first used). With NOT_NEEDED, the image does not load those libraries itself: the modules do.
+# Usage: cmake -DIMAGE=<image> -DMODULE=<module> -DMAP=<app_exports.map>
+#              [-DNOT_NEEDED=<library;...>] -P check_exports.cmake
 function(symbols_of file flags out)
     execute_process(COMMAND nm -D ${flags} -C "${file}" OUTPUT_VARIABLE symbols
         RESULT_VARIABLE failed)
@@ -36,5 +38,17 @@ set(missing ${imported})
 list(REMOVE_ITEM missing ${exported})
 if(missing)
     list(JOIN missing "\n  " shown)
-    message(FATAL_ERROR "the chart module needs names the image does not export:\n  ${shown}")
+    message(FATAL_ERROR "${MODULE} needs names the image does not export:\n  ${shown}")
+endif()
+
+if(NOT_NEEDED)
+    execute_process(COMMAND objdump -p "${IMAGE}" OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "objdump could not read ${IMAGE}")
+    endif()
+    foreach(library IN LISTS NOT_NEEDED)
+        if(headers MATCHES "NEEDED[ \t]+${library}\\.so")
+            message(FATAL_ERROR "the image loads ${library} itself; its module should")
+        endif()
+    endforeach()
 endif()

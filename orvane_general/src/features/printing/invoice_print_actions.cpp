@@ -1,17 +1,16 @@
 #include "features/printing/invoice_print_actions.h"
 
+#include "features/printing/print_module.h"
 #include "links/links_providers.h"
 #include "platform/async/resume_later.h"
 #include "pos_terminal/pos_terminal_providers.h"
 #include "printing/escpos.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QImage>
-#include <QPainter>
-#include <QPdfDocument>
+#include <QPageLayout>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSaveFile>
 
 #include <cmath>
@@ -21,21 +20,17 @@ namespace orvane {
 
 std::vector<PageRaster> rasterisePdf(const QByteArray& pdf, double dpi)
 {
-    QByteArray bytes = pdf;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready)
+    const std::unique_ptr<PdfPages> document = readPdf(pdf);
+    if (!document || document->pageCount() == 0)
         throw PdfRasterError("the document does not read as a PDF");
     std::vector<PageRaster> pages;
-    pages.reserve(size_t(document.pageCount()));
-    for (int page = 0; page < document.pageCount(); ++page) {
-        const QSizeF points = document.pagePointSize(page);
+    pages.reserve(size_t(document->pageCount()));
+    for (int page = 0; page < document->pageCount(); ++page) {
+        const QSizeF points = document->pagePointSize(page);
         const QSize size(int(std::lround(points.width() * dpi / 72)),
                          int(std::lround(points.height() * dpi / 72)));
         // Rendered over white paper; straight (not premultiplied) alpha as the encoders expect.
-        const QImage image = document.render(page, size).convertToFormat(QImage::Format_RGBA8888);
+        const QImage image = document->render(page, size).convertToFormat(QImage::Format_RGBA8888);
         if (image.isNull() || image.size() != size)
             throw PdfRasterError("a page did not render");
         PageRaster raster{image.width(), image.height(), {}};
@@ -82,40 +77,11 @@ PdfPageFormat invoicePageFormat(InvoicePaperSize size, bool terminalMode)
 
 void renderPdfToPrinter(const QByteArray& pdf, QPrinter& printer)
 {
-    QByteArray bytes = pdf;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() == 0)
-        throw PdfRasterError("the document does not read as a PDF");
-    // A roll is as long as its document; sheets keep the size the dialog chose.
-    const QSizeF first = document.pagePointSize(0);
-    if (printer.pageLayout().pageSize().id() == QPageSize::Custom)
-        printer.setPageSize(QPageSize(first, QPageSize::Point));
-    printer.setFullPage(true);
-    // The document carries its own margins; a finer raster than 300 dpi only costs memory.
-    const double dpi = std::min(300, printer.resolution());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw PdfRasterError("the printer does not accept pages");
-    for (int page = 0; page < document.pageCount(); ++page) {
-        if (page > 0 && !printer.newPage())
-            throw PdfRasterError("the printer does not accept pages");
-        const QSizeF points = document.pagePointSize(page);
-        const QSize size(int(std::lround(points.width() * dpi / 72)),
-                         int(std::lround(points.height() * dpi / 72)));
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        {
-            QPainter paper(&image);
-            paper.drawImage(0, 0, document.render(page, size));
-        }
-        const QRectF target = painter.viewport();
-        const QSizeF fitted = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(target.topLeft(), fitted), image);
-    }
-    painter.end();
+    const PrintModule* module = printModule();
+    if (!module)
+        throw PdfRasterError("printing is not available");
+    if (const char* failure = module->drawOnPrinter(pdf, printer))
+        throw PdfRasterError(failure);
 }
 
 namespace {
@@ -125,7 +91,10 @@ QCoro::Task<bool> askSystemPrinter(QWidget* parent, QPrinter& printer)
 {
     auto closed = std::make_shared<Latch>();
     auto accepted = std::make_shared<bool>(false);
-    auto* dialog = new QPrintDialog(&printer, parent ? parent->window() : nullptr);
+    const PrintModule* module = printModule();
+    if (!module)
+        co_return false;
+    QDialog* dialog = module->makePrintDialog(&printer, parent ? parent->window() : nullptr);
     dialog->setObjectName(QStringLiteral("invoice-print-dialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, [closed, accepted](int result) {
@@ -161,14 +130,17 @@ QCoro::Task<bool> InvoicePrintActions::print(QWidget* parent, QByteArray pdf, Pd
                                              QString name) const
 {
     const auto askPrinter = desktop.askPrinter;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(name);
+    const PrintModule* module = printModule();
+    if (!module)
+        throw PdfRasterError("printing is not available");
     const QSizeF paper(format.width, format.height.value_or(format.width));
-    printer->setPageLayout(QPageLayout(
+    const QPageLayout layout(
         format.height ? QPageSize(paper, QPageSize::Point, QString(), QPageSize::FuzzyMatch)
                       : QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch),
         QPageLayout::Portrait, QMarginsF(format.left, format.top, format.right, format.bottom),
-        QPageLayout::Point));
+        QPageLayout::Point);
+    const std::unique_ptr<QPrinter, void (*)(QPrinter*)> printer(module->makePrinter(name, layout),
+                                                                 module->deletePrinter);
     if (!co_await askPrinter(parent, *printer))
         co_return false;
     renderPdfToPrinter(pdf, *printer);

@@ -1,10 +1,8 @@
 #include "features/printing/pdf_preview.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -20,16 +18,12 @@ constexpr int kSideMargin = 12;
 } // namespace
 
 PdfPreview::PdfPreview(QByteArray pdf, QWidget* parent)
-    : QScrollArea(parent), m_bytes(std::move(pdf)), m_buffer(std::make_unique<QBuffer>()),
-      m_document(std::make_unique<QPdfDocument>())
+    : QScrollArea(parent), m_document(readPdf(pdf))
 {
     setObjectName(kKey);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_buffer->setData(m_bytes);
-    m_buffer->open(QIODevice::ReadOnly);
-    m_document->load(m_buffer.get());
     auto* content = new QWidget;
     m_pages = new QVBoxLayout(content);
     m_pages->setContentsMargins(kSideMargin, kSideMargin, kSideMargin, kSideMargin);
@@ -42,7 +36,7 @@ PdfPreview::~PdfPreview() = default;
 
 int PdfPreview::pageCount() const
 {
-    return m_document->status() == QPdfDocument::Status::Ready ? m_document->pageCount() : 0;
+    return m_document ? m_document->pageCount() : 0;
 }
 
 int PdfPreview::pageWidth() const

@@ -4,6 +4,7 @@
 // window and at most 760 pixels wide, without controls of its own (the page has its buttons).
 
 #include "features/printing/invoice_print_actions.h"
+#include "features/printing/print_module.h"
 #include "platform/providers/provider_entries.h"
 
 #include <QByteArray>
@@ -13,8 +14,6 @@
 #include <functional>
 #include <memory>
 
-class QBuffer;
-class QPdfDocument;
 class QVBoxLayout;
 
 namespace orvane {
@@ -41,9 +40,8 @@ protected:
 private:
     void renderPages();
 
-    QByteArray m_bytes;
-    std::unique_ptr<QBuffer> m_buffer;
-    std::unique_ptr<QPdfDocument> m_document;
+    // Null when documents cannot be read here: the preview then shows no page.
+    std::unique_ptr<PdfPages> m_document;
     QVBoxLayout* m_pages = nullptr;
     int m_renderedWidth = -1;
 };

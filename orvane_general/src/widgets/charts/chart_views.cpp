@@ -1,10 +1,8 @@
 #include "widgets/charts/chart_views.h"
 
-#include <QFileInfo>
-#include <QLibrary>
-#include <QLoggingCategory>
+#include "widgets/image_modules.h"
 
-#include <dlfcn.h>
+#include <QLoggingCategory>
 
 // Defined where the views are linked in; in the application image it stays null and the module
 // is loaded instead. Hidden, so the image's link settles it and its symbol table never names it.
@@ -16,32 +14,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCharts, "orvane.charts")
 
-constexpr char kModuleFile[] = "libapp_charts.so";
-// An address inside this image, to ask the loader which file it came from.
-const char kHere = 0;
-
-// Beside the image that holds this code: the host loads the image from its data folder.
-QString moduleBesideThisImage()
-{
-    Dl_info info{};
-    if (dladdr(&kHere, &info) == 0 || !info.dli_fname)
-        return {};
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + u'/' +
-           QLatin1String(kModuleFile);
-}
-
 const ChartViewMakers* loadModule()
 {
-    const QString path = moduleBesideThisImage();
-    // Never unloaded: views made by it live until the window closes.
-    QLibrary module(path);
     using Entry = const ChartViewMakers* (*)();
-    const auto entry = reinterpret_cast<Entry>(module.resolve("orvane_chart_view_makers"));
-    if (!entry) {
-        qCWarning(lcCharts).noquote() << "charts are not shown:" << module.errorString();
-        return nullptr;
-    }
-    return entry();
+    const auto entry = reinterpret_cast<Entry>(imageModuleEntry(
+        "libapp_charts.so", "orvane_chart_view_makers", lcCharts(), "charts are not shown:"));
+    return entry ? entry() : nullptr;
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#include "features/printing/print_module.h"
+
+#include "widgets/image_modules.h"
+
+#include <QLoggingCategory>
+
+// Defined where the module is linked in; in the application image it stays null and the module
+// is loaded instead. Hidden, so the image's link settles it and its symbol table never names it.
+extern "C" __attribute__((weak, visibility("hidden"))) const orvane::PrintModule*
+orvane_print_module();
+
+namespace orvane {
+namespace {
+
+Q_LOGGING_CATEGORY(lcPrinting, "orvane.printing")
+
+const PrintModule* loadModule()
+{
+    using Entry = const PrintModule* (*)();
+    const auto entry = reinterpret_cast<Entry>(imageModuleEntry(
+        "libapp_printing.so", "orvane_print_module", lcPrinting(), "documents cannot be read:"));
+    return entry ? entry() : nullptr;
+}
+
+} // namespace
+
+const PrintModule* printModule()
+{
+    static const PrintModule* const module =
+        orvane_print_module ? orvane_print_module() : loadModule();
+    return module;
+}
+
+std::unique_ptr<PdfPages> readPdf(const QByteArray& bytes)
+{
+    const PrintModule* module = printModule();
+    return module ? std::unique_ptr<PdfPages>(module->readPdf(bytes)) : nullptr;
+}
+
+} // namespace orvane
