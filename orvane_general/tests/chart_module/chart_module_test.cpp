@@ -1,10 +1,10 @@
 // The chart module loaded as the program loads it: the image first, then the module beside it,
 // whose views call into the image (the theme, the wording of amounts).
 
+#include "image_module_loading.h"
 #include "widgets/charts/chart_views.h"
 
 #include <QApplication>
-#include <QLibrary>
 #include <QTest>
 #include <QWidget>
 
@@ -17,21 +17,8 @@ namespace {
 
 const ChartViewMakers* loadedMakers()
 {
-    static const ChartViewMakers* const makers = []() -> const ChartViewMakers* {
-        QLibrary image(QStringLiteral(ORVANE_IMAGE_DIR "/app"));
-        if (!image.load()) {
-            ADD_FAILURE() << image.errorString().toStdString();
-            return nullptr;
-        }
-        QLibrary module(QStringLiteral(ORVANE_IMAGE_DIR "/libapp_charts.so"));
-        using Entry = const ChartViewMakers* (*)();
-        const auto entry = reinterpret_cast<Entry>(module.resolve("orvane_chart_view_makers"));
-        if (!entry) {
-            ADD_FAILURE() << module.errorString().toStdString();
-            return nullptr;
-        }
-        return entry();
-    }();
+    static const ChartViewMakers* const makers =
+        testing::loadedModuleEntry<ChartViewMakers>("libapp_charts.so", "orvane_chart_view_makers");
     return makers;
 }
 

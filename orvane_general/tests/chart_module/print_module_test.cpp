@@ -2,11 +2,11 @@
 // drawn, printers made and printed to, without the image or the test linking Qt PDF.
 
 #include "features/printing/print_module.h"
+#include "image_module_loading.h"
 
 #include <QBuffer>
 #include <QDialog>
 #include <QFile>
-#include <QLibrary>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,21 +22,8 @@ namespace {
 
 const PrintModule* loadedModule()
 {
-    static const PrintModule* const module = []() -> const PrintModule* {
-        QLibrary image(QStringLiteral(ORVANE_IMAGE_DIR "/app"));
-        if (!image.load()) {
-            ADD_FAILURE() << image.errorString().toStdString();
-            return nullptr;
-        }
-        QLibrary printing(QStringLiteral(ORVANE_IMAGE_DIR "/libapp_printing.so"));
-        using Entry = const PrintModule* (*)();
-        const auto entry = reinterpret_cast<Entry>(printing.resolve("orvane_print_module"));
-        if (!entry) {
-            ADD_FAILURE() << printing.errorString().toStdString();
-            return nullptr;
-        }
-        return entry();
-    }();
+    static const PrintModule* const module =
+        testing::loadedModuleEntry<PrintModule>("libapp_printing.so", "orvane_print_module");
     return module;
 }
 
