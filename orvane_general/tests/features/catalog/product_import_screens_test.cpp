@@ -896,6 +896,11 @@ TEST_F(ImportScreensTest, UnreadableInsightsShowTheErrorAndItsRetryReadsAgain)
         ASSERT_TRUE(driveUntil(
             [&] { return shown(QStringLiteral("product-insights-summary")) != nullptr; }));
         EXPECT_EQ(shown(ErrorStateView::kMessageObjectName), nullptr);
+        // Both reads of the retry have reached the server and been answered: one still on its
+        // way when the page goes would take the next case's answer, and leave that case's own
+        // read without one.
+        ASSERT_TRUE(driveUntil(
+            [&] { return script->unused() == 0 && script->answered() == script->taken(); }));
         // The next case starts from nothing read, and from no answer left over.
         window.reset();
         processEvents(5);
