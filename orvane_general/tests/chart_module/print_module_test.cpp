@@ -62,7 +62,9 @@ TEST(PrintModuleTest, ReadsADocumentsPagesAndDrawsThem)
     EXPECT_EQ(qGray(drawn.pixel(50, 10)), 0);
     EXPECT_EQ(qAlpha(drawn.pixel(50, 120)), 0) << "the rest is bare paper";
 
+    EXPECT_TRUE(pages->isReadable());
     const std::unique_ptr<PdfPages> notAPdf(module->readPdf("not a document"));
+    EXPECT_FALSE(notAPdf->isReadable());
     EXPECT_EQ(notAPdf->pageCount(), 0);
 }
 

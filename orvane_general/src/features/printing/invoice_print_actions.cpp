@@ -21,7 +21,7 @@ namespace orvane {
 std::vector<PageRaster> rasterisePdf(const QByteArray& pdf, double dpi)
 {
     const std::unique_ptr<PdfPages> document = readPdf(pdf);
-    if (!document || document->pageCount() == 0)
+    if (!document || !document->isReadable())
         throw PdfRasterError("the document does not read as a PDF");
     std::vector<PageRaster> pages;
     pages.reserve(size_t(document->pageCount()));

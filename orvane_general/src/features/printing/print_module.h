@@ -26,6 +26,8 @@ class PdfPages
 public:
     virtual ~PdfPages() = default;
 
+    // Whether the bytes read as a PDF; one may still have no page.
+    virtual bool isReadable() const = 0;
     // 0 when the bytes do not read as a PDF.
     virtual int pageCount() const = 0;
     virtual QSizeF pagePointSize(int page) const = 0;

@@ -24,10 +24,8 @@ public:
         m_document.load(&m_buffer);
     }
 
-    int pageCount() const override
-    {
-        return m_document.status() == QPdfDocument::Status::Ready ? m_document.pageCount() : 0;
-    }
+    bool isReadable() const override { return m_document.status() == QPdfDocument::Status::Ready; }
+    int pageCount() const override { return isReadable() ? m_document.pageCount() : 0; }
     QSizeF pagePointSize(int page) const override { return m_document.pagePointSize(page); }
     QImage render(int page, QSize size) override { return m_document.render(page, size); }
 
