@@ -394,7 +394,8 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     const int tab = PurchasesPage::tabFromLocation(state.location);
                     return gated(
                         *c, permissions::kPurchasesManage, PurchasesPage::kTitle,
-                        [c, tab] { return new PurchasesPage(*c, tab); }, parent);
+                        [c, tab](QWidget* parent) { return new PurchasesPage(*c, tab, parent); },
+                        parent);
                 });
             purchases.update = selectTabOfLocation;
             return purchases;
@@ -403,14 +404,18 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState&, QWidget* parent) {
                         return gated(
                             *c, permissions::kPurchasesManage, ReceivedInvoicesPage::kTitle,
-                            [c] { return new ReceivedInvoicesPage(*c); }, parent);
+                            [c](QWidget* parent) { return new ReceivedInvoicesPage(*c, parent); },
+                            parent);
                     }),
         Route::page(routes::kPurchasesReceivedInvoice,
                     [c](const RouteState& state, QWidget* parent) {
                         const QString id = state.pathParam(QStringLiteral("id"));
                         return gated(
                             *c, permissions::kPurchasesManage, ReceivedInvoiceDetailPage::kTitle,
-                            [c, id] { return new ReceivedInvoiceDetailPage(*c, id); }, parent);
+                            [c, id](QWidget* parent) {
+                                return new ReceivedInvoiceDetailPage(*c, id, parent);
+                            },
+                            parent);
                     }),
         [c] {
             Route settings = Route::page(
@@ -444,7 +449,8 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState&, QWidget* parent) {
                         return gated(
                             *c, permissions::kPricingManage, PriceRadarPage::kTitle,
-                            [c] { return new PriceRadarPage(*c); }, parent);
+                            [c](QWidget* parent) { return new PriceRadarPage(*c, parent); },
+                            parent);
                     }),
         // The literal radar routes come before ":id".
         Route::page(routes::kPriceRadarNew,
@@ -458,20 +464,27 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                             productId = id;
                         return gated(
                             *c, permissions::kPricingManage, AddWatchPage::kTitle,
-                            [c, productId] { return new AddWatchPage(*c, productId); }, parent);
+                            [c, productId](QWidget* parent) {
+                                return new AddWatchPage(*c, productId, parent);
+                            },
+                            parent);
                     }),
         Route::page(routes::kPriceRadarMonitor,
                     [c](const RouteState&, QWidget* parent) {
                         return gated(
                             *c, permissions::kPricingManage, RadarMonitorPage::kTitle,
-                            [c] { return new RadarMonitorPage(*c); }, parent);
+                            [c](QWidget* parent) { return new RadarMonitorPage(*c, parent); },
+                            parent);
                     }),
         Route::page(routes::kPriceRadarWatch,
                     [c](const RouteState& state, QWidget* parent) {
                         const QString id = state.pathParam(QStringLiteral("id"));
                         return gated(
                             *c, permissions::kPricingManage, WatchDetailPage::kTitle,
-                            [c, id] { return new WatchDetailPage(*c, id); }, parent);
+                            [c, id](QWidget* parent) {
+                                return new WatchDetailPage(*c, id, parent);
+                            },
+                            parent);
                     }),
         Route::page(routes::kSettingsThankYou,
                     [c](const RouteState&, QWidget* parent) {
@@ -481,7 +494,10 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState&, QWidget* parent) {
                         return gated(
                             *c, permissions::kTreasuryManage, TreasuryAccountListPage::kTitle,
-                            [c] { return new TreasuryAccountListPage(*c); }, parent);
+                            [c](QWidget* parent) {
+                                return new TreasuryAccountListPage(*c, false, parent);
+                            },
+                            parent);
                     }),
         Route::page(routes::kTreasuryAccountNew,
                     [c](const RouteState&, QWidget* parent) {
@@ -509,7 +525,8 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState&, QWidget* parent) {
                         return gated(
                             *c, permissions::kChequesManage, ChequeListPage::kTitle,
-                            [c] { return new ChequeListPage(*c); }, parent);
+                            [c](QWidget* parent) { return new ChequeListPage(*c, parent); },
+                            parent);
                     }),
         Route::page(
             routes::kChequeNew,
@@ -544,7 +561,8 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         return gated(
                             *c, permissions::kAccountingView,
                             QStringLiteral("درخت حساب‌ها"),
-                            [c] { return new ChartOfAccountsPage(*c); }, parent);
+                            [c](QWidget* parent) { return new ChartOfAccountsPage(*c, parent); },
+                            parent);
                     }),
         Route::page(
             routes::kLedgerAccountNew,
@@ -580,26 +598,34 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         }
                         return gated(
                             *c, permissions::kAccountingView, AccountLedgerPage::kTitle,
-                            [c, id] { return new AccountLedgerPage(*c, id); }, parent);
+                            [c, id](QWidget* parent) {
+                                return new AccountLedgerPage(*c, id, parent);
+                            },
+                            parent);
                     }),
         Route::page(routes::kJournal,
                     [c](const RouteState&, QWidget* parent) {
                         return gated(
                             *c, permissions::kAccountingView, JournalEntryListPage::kTitle,
-                            [c] { return new JournalEntryListPage(*c); }, parent);
+                            [c](QWidget* parent) { return new JournalEntryListPage(*c, parent); },
+                            parent);
                     }),
         Route::page(routes::kJournalNew,
                     [c](const RouteState&, QWidget* parent) {
                         return gated(
                             *c, permissions::kAccountingManage, JournalEntryFormPage::kTitle,
-                            [c] { return new JournalEntryFormPage(*c); }, parent);
+                            [c](QWidget* parent) { return new JournalEntryFormPage(*c, parent); },
+                            parent);
                     }),
         Route::page(routes::kAccountingReports,
                     [c](const RouteState& state, QWidget* parent) {
                         const int tab = FinancialReportsPage::tabFromLocation(state.location);
                         return gated(
                             *c, permissions::kAccountingView, FinancialReportsPage::kTitle,
-                            [c, tab] { return new FinancialReportsPage(*c, tab); }, parent);
+                            [c, tab](QWidget* parent) {
+                                return new FinancialReportsPage(*c, tab, parent);
+                            },
+                            parent);
                     }),
         Route::page(routes::kAccount, [c](const RouteState&,
                                           QWidget* parent) { return new AccountPage(*c, parent); }),

@@ -41,9 +41,9 @@ void PermissionGate::display(bool allowed)
         m_current->deleteLater();
     }
     if (allowed) {
-        m_current = m_makeScreen ? m_makeScreen() : nullptr;
+        m_current = m_makeScreen ? m_makeScreen(this) : nullptr;
     } else {
-        auto* locked = new QWidget;
+        auto* locked = new QWidget(this);
         locked->setObjectName(kLockedObjectName);
         QVBoxLayout* column = bareColumn(locked, 0);
         column->addWidget(new OrvaneSubPageAppBar(m_title, m_router));

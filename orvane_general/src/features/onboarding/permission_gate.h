@@ -27,9 +27,9 @@ public:
                        "کسب‌وکار "
                        "صحبت کنید.");
 
-    // Makes the guarded screen; called again each time the permission comes back, so a screen
-    // never outlives a lock.
-    using ScreenFactory = std::function<QWidget*()>;
+    // Makes the guarded screen inside `parent`, the gate (made there, it is not restyled by a
+    // move); called again each time the permission comes back, so a screen never outlives a lock.
+    using ScreenFactory = std::function<QWidget*(QWidget* parent)>;
 
     // `router` gives the locked page's header its back button.
     PermissionGate(ProviderContainer& container, QString permission, QString title,

@@ -95,9 +95,9 @@ protected:
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
-        gateWidget = new PermissionGate(*container, permissions::kAccountingView,
-                                        FinancialReportsPage::kTitle,
-                                        [this] { return new FinancialReportsPage(*container, 0); });
+        gateWidget = new PermissionGate(
+            *container, permissions::kAccountingView, FinancialReportsPage::kTitle,
+            [this](QWidget* parent) { return new FinancialReportsPage(*container, 0, parent); });
         layout->addWidget(gateWidget);
         window->resize(800, 700);
         window->show();

@@ -39,9 +39,10 @@ protected:
     std::unique_ptr<PermissionGate> makeGate()
     {
         return std::make_unique<PermissionGate>(
-            container, permissions::kAccountingView, QStringLiteral("حسابداری"), [this] {
+            container, permissions::kAccountingView, QStringLiteral("حسابداری"),
+            [this](QWidget* parent) {
                 ++screensMade;
-                auto* screen = new QLabel(QStringLiteral("دفتر کل"));
+                auto* screen = new QLabel(QStringLiteral("دفتر کل"), parent);
                 screen->setObjectName(QStringLiteral("ledger"));
                 return screen;
             });
