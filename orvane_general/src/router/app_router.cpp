@@ -96,6 +96,14 @@ QWidget* gated(ProviderContainer& container, const QString& permission, const QS
                               container.read(routerProvider).get(), parent);
 }
 
+// What a record's page shows in its place when the location does not name one.
+QWidget* missingRecord(const QString& text, QWidget* parent)
+{
+    auto* missing = new QLabel(text, parent);
+    missing->setAlignment(Qt::AlignCenter);
+    return missing;
+}
+
 bool isSignedIn(const AuthState& session)
 {
     return std::holds_alternative<AuthAuthenticated>(session);
@@ -266,9 +274,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         // The form edits the product it is handed; it never loads one itself.
                         if (!state.extra.canConvert<Product>()) {
-                            auto* missing = new QLabel(ProductFormPage::kNotFoundText, parent);
-                            missing->setAlignment(Qt::AlignCenter);
-                            return missing;
+                            return missingRecord(ProductFormPage::kNotFoundText, parent);
                         }
                         return new ProductFormPage(*c, ProductFormMode::edit,
                                                    state.extra.value<Product>(), parent);
@@ -312,9 +318,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         bool ok = false;
                         const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
                         if (!ok) {
-                            auto* missing = new QLabel(PartyFormPage::kNotFoundText, parent);
-                            missing->setAlignment(Qt::AlignCenter);
-                            return missing;
+                            return missingRecord(PartyFormPage::kNotFoundText, parent);
                         }
                         return new PartyFormPage(*c, id, parent);
                     }),
@@ -328,9 +332,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                             std::all_of(segment.begin(), segment.end(),
                                         [](QChar c) { return c >= u'0' && c <= u'9'; });
                         if (!ok || !decimal) {
-                            auto* missing = new QLabel(PartyDetailPage::kNotFoundText, parent);
-                            missing->setAlignment(Qt::AlignCenter);
-                            return missing;
+                            return missingRecord(PartyDetailPage::kNotFoundText, parent);
                         }
                         return new PartyDetailPage(*c, id, parent);
                     }),
@@ -507,10 +509,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         // The form edits the account it is handed; it never loads one itself.
                         if (!state.extra.canConvert<TreasuryAccount>()) {
-                            auto* missing =
-                                new QLabel(TreasuryAccountFormPage::kNotFoundText, parent);
-                            missing->setAlignment(Qt::AlignCenter);
-                            return missing;
+                            return missingRecord(TreasuryAccountFormPage::kNotFoundText, parent);
                         }
                         return new TreasuryAccountFormPage(*c, state.extra.value<TreasuryAccount>(),
                                                            parent);
@@ -571,9 +570,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         // The parent comes with the route; the path's id is not read.
                         if (!state.extra.canConvert<Account>()) {
-                            auto* missing = new QLabel(AccountFormPage::kNoParentText, parent);
-                            missing->setAlignment(Qt::AlignCenter);
-                            return missing;
+                            return missingRecord(AccountFormPage::kNoParentText, parent);
                         }
                         return AccountFormPage::createChild(*c, state.extra.value<Account>(),
                                                             parent);
@@ -581,9 +578,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
         Route::page(routes::kLedgerAccountEdit,
                     [c](const RouteState& state, QWidget* parent) -> QWidget* {
                         if (!state.extra.canConvert<Account>()) {
-                            auto* missing = new QLabel(AccountFormPage::kNotFoundText, parent);
-                            missing->setAlignment(Qt::AlignCenter);
-                            return missing;
+                            return missingRecord(AccountFormPage::kNotFoundText, parent);
                         }
                         return AccountFormPage::edit(*c, state.extra.value<Account>(), parent);
                     }),
@@ -592,9 +587,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         bool ok = false;
                         const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
                         if (!ok) {
-                            auto* missing = new QLabel(AccountFormPage::kNotFoundText, parent);
-                            missing->setAlignment(Qt::AlignCenter);
-                            return missing;
+                            return missingRecord(AccountFormPage::kNotFoundText, parent);
                         }
                         return gated(
                             *c, permissions::kAccountingView, AccountLedgerPage::kTitle,
