@@ -16,4 +16,19 @@ namespace orvane {
 QFunctionPointer imageModuleEntry(const char* file, const char* entry,
                                   const QLoggingCategory& category, const char* consequence);
 
+// What a module answers through its entry: from `linkedIn`, the entry itself where a program links
+// the module in (the tests: a weak symbol, null in the image), else from the module file loaded
+// as imageModuleEntry() does.
+template<typename Answer>
+const Answer* imageModule(const Answer* (*linkedIn)(), const char* file, const char* entry,
+                          const QLoggingCategory& category, const char* consequence)
+{
+    if (linkedIn)
+        return linkedIn();
+    using Entry = const Answer* (*)();
+    const auto loaded =
+        reinterpret_cast<Entry>(imageModuleEntry(file, entry, category, consequence));
+    return loaded ? loaded() : nullptr;
+}
+
 } // namespace orvane

@@ -14,20 +14,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPrinting, "orvane.printing")
 
-const PrintModule* loadModule()
-{
-    using Entry = const PrintModule* (*)();
-    const auto entry = reinterpret_cast<Entry>(imageModuleEntry(
-        "libapp_printing.so", "orvane_print_module", lcPrinting(), "documents cannot be read:"));
-    return entry ? entry() : nullptr;
-}
-
 } // namespace
 
 const PrintModule* printModule()
 {
     static const PrintModule* const module =
-        orvane_print_module ? orvane_print_module() : loadModule();
+        imageModule(orvane_print_module, "libapp_printing.so", "orvane_print_module", lcPrinting(),
+                    "documents cannot be read:");
     return module;
 }
 

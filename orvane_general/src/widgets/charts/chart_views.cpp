@@ -14,20 +14,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcCharts, "orvane.charts")
 
-const ChartViewMakers* loadModule()
-{
-    using Entry = const ChartViewMakers* (*)();
-    const auto entry = reinterpret_cast<Entry>(imageModuleEntry(
-        "libapp_charts.so", "orvane_chart_view_makers", lcCharts(), "charts are not shown:"));
-    return entry ? entry() : nullptr;
-}
-
 } // namespace
 
 const ChartViewMakers* chartViewMakers()
 {
     static const ChartViewMakers* const makers =
-        orvane_chart_view_makers ? orvane_chart_view_makers() : loadModule();
+        imageModule(orvane_chart_view_makers, "libapp_charts.so", "orvane_chart_view_makers",
+                    lcCharts(), "charts are not shown:");
     return makers;
 }
 
