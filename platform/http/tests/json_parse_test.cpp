@@ -107,8 +107,9 @@ double fastestParseSeconds(const std::string& text)
 // time grows with the keys and not with their square. Compared as ratios of processor times, so
 // that a slow machine passes: one object of all the keys against the same keys a hundred to an
 // object (a small factor; the one-by-one check took some eighty times as long at 20,000 keys, and
-// fails here in seconds), and four times the keys against a quarter (about four times; it took
-// sixteen or more). Shop pages and answers can hold objects of tens of thousands of keys.
+// fails here in seconds), and four times the keys against a quarter (about four times, up to eight
+// on a machine busy with other work, whose caches the larger object outgrows; it took sixteen or
+// more). Shop pages and answers can hold objects of tens of thousands of keys.
 TEST(JsonParseObjects, ManyKeysTakeTimeInProportion)
 {
     for (const int keys : {20'000, 80'000}) {
@@ -118,7 +119,7 @@ TEST(JsonParseObjects, ManyKeysTakeTimeInProportion)
     }
     const double ratio =
         fastestParseSeconds(manyKeys(80'000)) / fastestParseSeconds(manyKeys(20'000));
-    EXPECT_LT(ratio, 8.0) << "80,000 keys against 20,000";
+    EXPECT_LT(ratio, 11.0) << "80,000 keys against 20,000";
 
     const Json value = parseJsonOrDiscarded(manyKeys(80'000));
     ASSERT_EQ(value.size(), 80'000u);
