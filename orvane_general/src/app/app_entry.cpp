@@ -4,6 +4,7 @@
 #include "app/app_root.h"
 #include "features/auth/login_page.h"
 #include "platform/storage/secure_storage.h"
+#include "widgets/build_info_label.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -64,6 +65,7 @@ AppRoot* startApplication(QWidget& window, const StartOptions& options)
     // A start without a stored session lands on the sign-in page: its picture is decoded while
     // the window shows the wait for the stored session.
     LoginPage::prepareBrand(root->container(), window.devicePixelRatioF());
+    BuildInfoLabel::prepareFont(root->container());
     window.setWindowTitle(AppRoot::kTitle);
     return root;
 }
