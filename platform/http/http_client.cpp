@@ -5,51 +5,19 @@
 #include "platform/http/json.h"
 #include "platform/http/json_parse.h"
 
-#include <QCoro/QCoroNetworkReply>
+#include "platform/network/network_module.h"
 
 #include <QHash>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <coroutine>
 
 namespace orvane {
 
 namespace {
 
 using TransportOutcome = HttpOutcome;
-
-// Why we aborted a reply ourselves, so the abort is not reported as `cancelled`.
-struct ReplyWatch
-{
-    std::optional<HttpFailureKind> abortedFor;
-    bool sawSslErrors = false;
-    std::optional<qint64> tooLargeAt;
-};
-
-// Stops a body at `limit` bytes, whether its header announces more or it simply keeps coming.
-void watchBodySize(QNetworkReply* reply, const std::shared_ptr<ReplyWatch>& watch, qint64 limit)
-{
-    auto cut = [reply, watch, limit](qint64 seen) {
-        if (seen <= limit || watch->tooLargeAt)
-            return;
-        watch->tooLargeAt = limit;
-        watch->abortedFor = HttpFailureKind::badResponse;
-        reply->abort();
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cut] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            cut(length.toLongLong());
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [cut](qint64 received, qint64) { cut(received); });
-}
 
 QString joinUrl(const QString& baseUrl, const QString& path)
 {
@@ -79,59 +47,18 @@ QUrl buildUrl(const QString& baseUrl, const HttpRequest& request)
     return url;
 }
 
-// Form-data names are quoted strings: percent-escape what would end the quote or the header
-// line. A backslash goes too, or a name ending in one escapes the closing quote for a reader
-// of quoted pairs.
-QByteArray quoted(const QString& text)
+HttpFailureKind failureKind(net::WireFailure failure)
 {
-    QByteArray out = "\"";
-    for (const char c : text.toUtf8()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\' || byte < 0x20 || byte == 0x7f) {
-            static const char kHex[] = "0123456789ABCDEF";
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
-}
-
-QHttpMultiPart* buildMultipart(const MultipartBody& body)
-{
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const auto& [name, value] : body.fields) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=" + quoted(name));
-        part.setBody(value.toUtf8());
-        multipart->append(part);
-    }
-    for (const auto& file : body.files) {
-        QHttpPart part;
-        part.setRawHeader("Content-Disposition", "form-data; name=" + quoted(file.field) +
-                                                     "; filename=" + quoted(file.fileName));
-        part.setBody(file.bytes);
-        multipart->append(part);
-    }
-    return multipart;
-}
-
-HttpFailureKind classifyTransportError(QNetworkReply::NetworkError error, bool sawSslErrors)
-{
-    switch (error) {
-    case QNetworkReply::SslHandshakeFailedError:
-        // A rejected certificate shows up as sslErrors first; other handshake failures do not.
-        return sawSslErrors ? HttpFailureKind::badCertificate : HttpFailureKind::connectionError;
-    case QNetworkReply::OperationCanceledError:
+    switch (failure) {
+    case net::WireFailure::connection:
+        return HttpFailureKind::connectionError;
+    case net::WireFailure::badCertificate:
+        return HttpFailureKind::badCertificate;
+    case net::WireFailure::cancelled:
         return HttpFailureKind::cancelled;
-    default:
+    case net::WireFailure::other:
         break;
     }
-    // Network-layer and proxy errors: the server was never properly reached.
-    if (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-        return HttpFailureKind::connectionError;
     return HttpFailureKind::other;
 }
 
@@ -173,9 +100,29 @@ Decoded decodeBody(const QByteArray& raw)
     return {std::move(data), true};
 }
 
-struct DeleteLater
+// The wire's answer, awaited: `done` resumes the waiting coroutine from the reply's signal. The
+// call is in the client's list while it runs, for the client's destructor to abort.
+struct WireAnswered
 {
-    void operator()(QObject* object) const { object->deleteLater(); }
+    net::HttpWire& wire;
+    net::HttpWireRequest request;
+    std::vector<std::weak_ptr<net::HttpWireCall>>& inFlight;
+    std::shared_ptr<net::HttpWireCall> call = {};
+    net::HttpWireAnswer answer = {};
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        call = wire.send(std::move(request), [this, waiting](net::HttpWireAnswer got) {
+            answer = std::move(got);
+            std::erase_if(inFlight, [this](const auto& entry) {
+                return entry.expired() || entry.lock() == call;
+            });
+            waiting.resume();
+        });
+        inFlight.push_back(call);
+    }
+    net::HttpWireAnswer await_resume() { return std::move(answer); }
 };
 
 } // namespace
@@ -184,8 +131,9 @@ struct HttpClient::State
 {
     HttpClientOptions options;
     std::vector<std::shared_ptr<Interceptor>> interceptors;
-    std::unique_ptr<QNetworkAccessManager> manager;
-    std::vector<QPointer<QNetworkReply>> inFlight;
+    // Made with the first request: a client made at start does not load the network module.
+    std::unique_ptr<net::HttpWire> wire;
+    std::vector<std::weak_ptr<net::HttpWireCall>> inFlight;
     bool alive = true;
     // For each path, opened once the last finished reply to it has been handed on: answers to one
     // path go on in the order their replies finished, though a long one is parsed on the thread
@@ -208,11 +156,9 @@ struct HttpClient::State
     static QCoro::Task<HttpResponse> runIfAlive(std::weak_ptr<State> weak, HttpRequest request);
     static QCoro::Task<TransportOutcome> transport(std::shared_ptr<State> self,
                                                    HttpRequest request);
-    QNetworkReply* dispatch(const HttpRequest& request);
-    void watchTimeouts(QNetworkReply* reply, const std::shared_ptr<ReplyWatch>& watch) const;
-    // The reply's status, headers and raw body, or how it failed; the body is not read yet.
-    TransportOutcome collect(QNetworkReply* reply, const ReplyWatch& watch,
-                             HttpRequest request) const;
+    net::HttpWireRequest wireRequest(const HttpRequest& request) const;
+    // The answer's status, headers and raw body, or how it failed; the body is not read yet.
+    TransportOutcome collect(net::HttpWireAnswer answer, HttpRequest request) const;
     TransportOutcome judge(HttpResponse response, std::optional<Decoded> decoded) const;
 };
 
@@ -297,17 +243,15 @@ QCoro::Task<HttpOutcome> HttpClient::State::run(std::shared_ptr<State> self, Htt
     co_return failure;
 }
 
-QNetworkReply* HttpClient::State::dispatch(const HttpRequest& request)
+net::HttpWireRequest HttpClient::State::wireRequest(const HttpRequest& request) const
 {
-    QNetworkRequest networkRequest(buildUrl(options.baseUrl, request));
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                        : QNetworkRequest::ManualRedirectPolicy);
-    // The manager's cookie jar is never read nor filled.
-    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
-                                QNetworkRequest::Manual);
-    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute,
-                                QNetworkRequest::Manual);
+    net::HttpWireRequest wired;
+    wired.url = buildUrl(options.baseUrl, request);
+    wired.verb = request.method.toUtf8();
+    wired.followRedirects = options.followRedirects;
+    wired.connectTimeout = options.connectTimeout;
+    wired.receiveTimeout = options.receiveTimeout;
+    wired.maxBodyBytes = request.maxBodyBytes;
 
     HttpHeaders headers = options.defaultHeaders;
     for (const auto& [name, value] : request.headers.entries())
@@ -318,82 +262,42 @@ QNetworkReply* HttpClient::State::dispatch(const HttpRequest& request)
     if (request.isMultipart())
         headers.remove(QStringLiteral("Content-Type")); // the multipart carries its boundary
     for (const auto& [name, value] : headers.entries())
-        networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+        wired.headers.append({name.toUtf8(), value.toUtf8()});
 
-    const QByteArray verb = request.method.toUtf8();
     if (const auto* json = std::get_if<JsonBox>(&request.body)) {
         const std::string text = (*json)->dump(-1, ' ', false, Json::error_handler_t::replace);
-        return manager->sendCustomRequest(networkRequest, verb,
-                                          QByteArray(text.data(), qsizetype(text.size())));
+        wired.body = net::HttpWireRequest::Body::bytes;
+        wired.bytes = QByteArray(text.data(), qsizetype(text.size()));
+        return wired;
     }
     if (const auto* multipart = std::get_if<MultipartBody>(&request.body)) {
-        // Built for this send only: a QHttpMultiPart is read once and cannot be sent again.
-        QHttpMultiPart* parts = buildMultipart(*multipart);
-        QNetworkReply* reply = manager->sendCustomRequest(networkRequest, verb, parts);
-        parts->setParent(reply);
-        return reply;
+        wired.body = net::HttpWireRequest::Body::multipart;
+        wired.multipart.fields = multipart->fields;
+        for (const MultipartFile& file : multipart->files)
+            wired.multipart.files.push_back({file.field, file.fileName, file.bytes});
+        return wired;
     }
     // An empty body still says "Content-Length: 0" where a body is expected; some servers
     // would otherwise wait for one.
     static const QList<QByteArray> kBodiless{"GET", "HEAD", "DELETE", "OPTIONS"};
-    if (kBodiless.contains(verb.toUpper()))
-        return manager->sendCustomRequest(networkRequest, verb);
-    return manager->sendCustomRequest(networkRequest, verb, QByteArray());
-}
-
-void HttpClient::State::watchTimeouts(QNetworkReply* reply,
-                                      const std::shared_ptr<ReplyWatch>& watch) const
-{
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                     [watch](const QList<QSslError>&) { watch->sawSslErrors = true; });
-
-    auto abortFor = [reply, watch](HttpFailureKind kind) {
-        watch->abortedFor = kind;
-        reply->abort();
-    };
-
-    if (options.connectTimeout) {
-        auto* timer = new QTimer(reply);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, reply,
-                         [abortFor] { abortFor(HttpFailureKind::connectTimeout); });
-        QObject::connect(reply, &QNetworkReply::requestSent, timer, &QTimer::stop);
-        timer->start(*options.connectTimeout);
-    }
-
-    if (options.receiveTimeout) {
-        // Inactivity once the request is out: every sign of life restarts it.
-        auto* timer = new QTimer(reply);
-        timer->setSingleShot(true);
-        timer->setInterval(*options.receiveTimeout);
-        QObject::connect(timer, &QTimer::timeout, reply,
-                         [abortFor] { abortFor(HttpFailureKind::receiveTimeout); });
-        QObject::connect(reply, &QNetworkReply::requestSent, timer, qOverload<>(&QTimer::start));
-        auto restart = [timer] {
-            if (timer->isActive())
-                timer->start();
-        };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, timer, restart);
-        QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
-    }
+    wired.body = kBodiless.contains(wired.verb.toUpper()) ? net::HttpWireRequest::Body::none
+                                                          : net::HttpWireRequest::Body::bytes;
+    return wired;
 }
 
 QCoro::Task<TransportOutcome> HttpClient::State::transport(std::shared_ptr<State> self,
                                                            HttpRequest request)
 {
-    QNetworkReply* reply = self->dispatch(request);
-    auto watch = std::make_shared<ReplyWatch>();
-    self->watchTimeouts(reply, watch);
-    if (request.maxBodyBytes)
-        watchBodySize(reply, watch, *request.maxBodyBytes);
-    self->inFlight.emplace_back(reply);
-
-    co_await reply;
-
-    // Resumed from the reply's own finished signal: let it finish emitting before it goes.
-    std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
-    std::erase_if(self->inFlight, [reply](const auto& entry) { return entry == reply; });
+    if (!self->wire) {
+        const net::NetworkModule* module = net::networkModule();
+        if (!module)
+            co_return HttpFailure(std::move(request), std::nullopt,
+                                  HttpFailureKind::connectionError,
+                                  QStringLiteral("The network module could not be loaded."));
+        self->wire = module->makeHttpWire();
+    }
+    net::HttpWireAnswer answer =
+        co_await WireAnswered{*self->wire, self->wireRequest(request), self->inFlight};
     const QString key = orderKey(request);
     const Latch before = self->handedOn.value(key, openLatch());
     const HandOnWhenGone handOn{self, key, Latch()};
@@ -404,7 +308,7 @@ QCoro::Task<TransportOutcome> HttpClient::State::transport(std::shared_ptr<State
         co_await NextTurn();
         co_return cancelledFailure(std::move(request));
     }
-    TransportOutcome collected = self->collect(reply, *watch, std::move(request));
+    TransportOutcome collected = self->collect(std::move(answer), std::move(request));
     auto* response = std::get_if<HttpResponse>(&collected);
     std::optional<Decoded> decoded;
     if (response && response->request.responseType == ResponseType::json &&
@@ -429,35 +333,38 @@ QCoro::Task<TransportOutcome> HttpClient::State::transport(std::shared_ptr<State
     co_return self->judge(std::move(*response), std::move(decoded));
 }
 
-TransportOutcome HttpClient::State::collect(QNetworkReply* reply, const ReplyWatch& watch,
-                                            HttpRequest request) const
+TransportOutcome HttpClient::State::collect(net::HttpWireAnswer answer, HttpRequest request) const
 {
-    if (watch.tooLargeAt)
-        return HttpFailure(std::move(request), std::nullopt, HttpFailureKind::badResponse,
-                           QStringLiteral("Body larger than %1 bytes").arg(*watch.tooLargeAt));
-    if (watch.abortedFor) {
-        const bool connect = *watch.abortedFor == HttpFailureKind::connectTimeout;
+    using Ended = net::HttpWireAnswer::Ended;
+    switch (answer.ended) {
+    case Ended::tooLarge: {
+        const QString message =
+            QStringLiteral("Body larger than %1 bytes").arg(request.maxBodyBytes.value_or(0));
+        return HttpFailure(std::move(request), std::nullopt, HttpFailureKind::badResponse, message);
+    }
+    case Ended::connectTimedOut:
+    case Ended::receiveTimedOut: {
+        const bool connect = answer.ended == Ended::connectTimedOut;
         const auto limit = connect ? *options.connectTimeout : *options.receiveTimeout;
-        return HttpFailure(std::move(request), std::nullopt, *watch.abortedFor,
+        return HttpFailure(std::move(request), std::nullopt,
+                           connect ? HttpFailureKind::connectTimeout
+                                   : HttpFailureKind::receiveTimeout,
                            QStringLiteral("%1 time-out after %2 ms")
                                .arg(connect ? QStringLiteral("Connect") : QStringLiteral("Receive"))
                                .arg(limit.count()));
     }
-
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError error = reply->error();
-    const bool transportBroke =
-        error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-    if (!statusAttribute.isValid() || transportBroke) {
-        return HttpFailure(std::move(request), std::nullopt,
-                           classifyTransportError(error, watch.sawSslErrors), reply->errorString());
+    case Ended::broke:
+        return HttpFailure(std::move(request), std::nullopt, failureKind(answer.failure),
+                           answer.errorString);
+    case Ended::answered:
+        break;
     }
 
     HttpResponse response;
-    response.status = statusAttribute.toInt();
-    for (const auto& [name, value] : reply->rawHeaderPairs())
+    response.status = answer.status;
+    for (const auto& [name, value] : answer.headers)
         response.headers.set(QString::fromLatin1(name), QString::fromUtf8(value));
-    response.rawBody = reply->readAll();
+    response.rawBody = std::move(answer.body);
     response.request = std::move(request);
     return response;
 }
@@ -500,10 +407,6 @@ HttpClient::State::HandOnWhenGone::~HandOnWhenGone()
 HttpClient::HttpClient(HttpClientOptions options) : m_state(std::make_shared<State>())
 {
     m_state->options = std::move(options);
-    m_state->manager = std::make_unique<QNetworkAccessManager>();
-    m_state->manager->setRedirectPolicy(m_state->options.followRedirects
-                                            ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                            : QNetworkRequest::ManualRedirectPolicy);
 }
 
 HttpClient::~HttpClient()
@@ -512,14 +415,12 @@ HttpClient::~HttpClient()
     // Each abort wakes its chain, which sees the client dead and reports `cancelled` to its
     // caller on a later turn.
     const auto inFlight = m_state->inFlight;
-    for (const auto& reply : inFlight) {
-        if (reply)
-            reply->abort();
+    for (const auto& entry : inFlight) {
+        if (const auto call = entry.lock())
+            call->abort();
     }
-    // Idle keep-alive connections close now; the manager itself goes later, since we may be
-    // inside one of its replies' signals.
-    m_state->manager->clearConnectionCache();
-    m_state->manager.release()->deleteLater();
+    // Idle keep-alive connections close now; the rest of the transport goes on a later turn.
+    m_state->wire.reset();
 }
 
 void HttpClient::addInterceptor(std::shared_ptr<Interceptor> interceptor)

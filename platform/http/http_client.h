@@ -32,10 +32,10 @@ struct HttpClientOptions
     HttpHeaders defaultHeaders;
 };
 
-// HTTP over QNetworkAccessManager with an ordered interceptor chain. Not copyable; destroying it
-// aborts in-flight requests, whose callers get kind `cancelled`. A long JSON answer is parsed on
-// the thread pool; answers to one path still go on to the chain in the order their replies
-// finished, while answers to other paths pass it.
+// HTTP over the network module's transport (network_module.h), with an ordered interceptor chain.
+// Not copyable; destroying it aborts in-flight requests, whose callers get kind `cancelled`. A
+// long JSON answer is parsed on the thread pool; answers to one path still go on to the chain in
+// the order their replies finished, while answers to other paths pass it.
 class HttpClient
 {
 public:

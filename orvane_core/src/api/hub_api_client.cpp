@@ -1,6 +1,7 @@
 #include "api/hub_api_client.h"
 
-#include <QHostAddress>
+#include "platform/network/ip_address.h"
+
 #include <QUrl>
 
 #include <stdexcept>
@@ -19,7 +20,7 @@ bool isAllowedApiBaseUrl(const QString& baseUrl)
         return false;
     if (url.host().compare(u"localhost", Qt::CaseInsensitive) == 0)
         return true;
-    const QHostAddress address(url.host());
+    const net::IpAddress address(url.host());
     return !address.isNull() && address.isLoopback();
 }
 

@@ -1,7 +1,8 @@
 #include "links/link_opener.h"
 
+#include "platform/network/ip_address.h"
+
 #include <QDesktopServices>
-#include <QHostAddress>
 #include <QUrl>
 
 namespace orvane {
@@ -12,7 +13,7 @@ bool isLoopbackHost(const QString& host)
 {
     if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
         return true;
-    const QHostAddress address(host);
+    const net::IpAddress address(host);
     return !address.isNull() && address.isLoopback();
 }
 

@@ -2,9 +2,9 @@
 
 #include "api/json_read.h"
 #include "api/path_segment.h"
+#include "platform/network/ip_address.h"
 
 #include <QHashFunctions>
-#include <QHostAddress>
 
 namespace orvane {
 
@@ -83,7 +83,7 @@ bool isAllowedRealtimeUrl(const QUrl& url)
         return false;
     if (url.host().compare(u"localhost", Qt::CaseInsensitive) == 0)
         return true;
-    const QHostAddress address(url.host());
+    const net::IpAddress address(url.host());
     return !address.isNull() && address.isLoopback();
 }
 

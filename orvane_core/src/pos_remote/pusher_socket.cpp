@@ -5,10 +5,8 @@
 #include "platform/http/json_parse.h"
 #include "platform/time/timeout.h"
 
-#include <QCoro/QCoroSignal>
-#include <QWebSocket>
-
 #include <algorithm>
+#include <coroutine>
 #include <string>
 
 namespace orvane {
@@ -17,22 +15,60 @@ namespace {
 
 constexpr int kMaxBackoffExponent = 5;
 
-QCoro::Task<> untilDisconnected(std::shared_ptr<QWebSocket> socket)
+// The end of a closing handshake, as the link reports it; whoever waits for it is resumed then.
+struct LinkEnded
 {
-    co_await qCoro(socket.get(), &QWebSocket::disconnected);
+    bool ended = false;
+    std::coroutine_handle<> waiter;
+
+    void end()
+    {
+        ended = true;
+        if (auto w = std::exchange(waiter, nullptr))
+            w.resume();
+    }
+};
+
+class LinkEndedAwaiter
+{
+public:
+    explicit LinkEndedAwaiter(std::shared_ptr<LinkEnded> state) : m_state(std::move(state)) {}
+    LinkEndedAwaiter(const LinkEndedAwaiter&) = delete;
+    LinkEndedAwaiter& operator=(const LinkEndedAwaiter&) = delete;
+    // A waiting frame that is destroyed must never be resumed.
+    ~LinkEndedAwaiter() { m_state->waiter = nullptr; }
+
+    bool await_ready() const noexcept { return m_state->ended; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept { m_state->waiter = waiter; }
+    void await_resume() const noexcept {}
+
+private:
+    std::shared_ptr<LinkEnded> m_state;
+};
+
+QCoro::Task<> untilEnded(std::shared_ptr<LinkEnded> state)
+{
+    co_await LinkEndedAwaiter(std::move(state));
 }
 
 // Finishes the closing handshake, or cuts the connection when the server does not answer in time.
-QCoro::Task<> closeConnection(Clock& clock, std::shared_ptr<QWebSocket> socket)
+QCoro::Task<> closeConnection(Clock& clock, std::shared_ptr<net::WebSocketLink> link)
 {
     try {
-        if (socket->state() == QAbstractSocket::UnconnectedState)
+        if (link->state() == net::LinkState::unconnected)
             co_return;
-        socket->close();
-        if (socket->state() == QAbstractSocket::UnconnectedState)
+        const auto ended = std::make_shared<LinkEnded>();
+        net::WebSocketLink::Events events;
+        events.disconnected = [ended] { ended->end(); };
+        link->setEvents(std::move(events));
+        link->close();
+        if (link->state() == net::LinkState::unconnected)
             co_return;
-        if (!co_await withTimeout(clock, untilDisconnected(socket), PusherSocket::kCloseTimeout))
-            socket->abort();
+        if (!co_await withTimeout(clock, untilEnded(ended), PusherSocket::kCloseTimeout)) {
+            link->abort();
+            // The wait left behind ends here even if the cut is never reported.
+            ended->end();
+        }
     } catch (...) {
         // Errors while closing change nothing for the owner.
     }
@@ -75,9 +111,8 @@ PusherSocket::~PusherSocket()
     m_reconnectTimer.cancel();
     m_watchdog.cancel();
     if (m_connection) {
-        for (const auto& handler : m_connection->handlers)
-            QObject::disconnect(handler);
-        m_connection->socket->abort();
+        m_connection->setEvents({});
+        m_connection->abort();
     }
 }
 
@@ -105,28 +140,27 @@ void PusherSocket::connect()
     if (!isAllowedRealtimeUrl(url))
         return;
 
-    // Deleted on a later turn: the socket may be in the middle of emitting when it is dropped.
-    std::shared_ptr<QWebSocket> socket(new QWebSocket, [](QWebSocket* s) { s->deleteLater(); });
-    QWebSocket* raw = socket.get();
-    Connection connection{socket, {}};
-    connection.handlers.push_back(
-        QObject::connect(raw, &QWebSocket::textMessageReceived, raw,
-                         [this](const QString& text) { onMessage(text); }));
-    connection.handlers.push_back(
-        QObject::connect(raw, &QWebSocket::binaryMessageReceived, raw,
-                         [this](const QByteArray&) { m_lastActivity = m_clock.nowUtc(); }));
-    connection.handlers.push_back(
-        QObject::connect(raw, &QWebSocket::disconnected, raw, [this] { drop(); }));
-    connection.handlers.push_back(
-        QObject::connect(raw, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), raw,
-                         [this](QAbstractSocket::SocketError) { drop(); }));
-    m_connection = std::move(connection);
+    const net::NetworkModule* module = net::networkModule();
+    // Without the network module, as a connection that could not be opened.
+    std::shared_ptr<net::WebSocketLink> link = module ? module->makeWebSocket() : nullptr;
+    if (!link) {
+        drop();
+        return;
+    }
+    net::WebSocketLink::Events events;
+    events.text = [this](const QString& text) { onMessage(text); };
+    events.binary = [this] { m_lastActivity = m_clock.nowUtc(); };
+    events.disconnected = [this] { drop(); };
+    events.error = [this] { drop(); };
+    link->setEvents(std::move(events));
+    m_connection = link;
 
     // Before open(): a socket that fails at once reports it from inside open(), and that drop
-    // must find the watchdog already running to stop it.
+    // must find the watchdog already running to stop it. The local copy keeps the link alive
+    // through such a drop.
     m_lastActivity = m_clock.nowUtc();
     startWatchdog();
-    raw->open(url);
+    link->open(url);
 }
 
 void PusherSocket::onMessage(const QString& text)
@@ -202,25 +236,20 @@ void PusherSocket::send(const Json& message)
 {
     if (!m_connection)
         return;
-    QWebSocket& socket = *m_connection->socket;
-    if (socket.state() != QAbstractSocket::ConnectedState) {
+    if (m_connection->state() != net::LinkState::connected) {
         drop();
         return;
     }
-    socket.sendTextMessage(QString::fromStdString(message.dump()));
+    m_connection->sendText(QString::fromStdString(message.dump()));
 }
 
-std::shared_ptr<QWebSocket> PusherSocket::drop()
+std::shared_ptr<net::WebSocketLink> PusherSocket::drop()
 {
     m_socketId.reset();
     m_watchdog.cancel();
-    std::shared_ptr<QWebSocket> previous;
-    if (m_connection) {
-        for (const auto& handler : m_connection->handlers)
-            QObject::disconnect(handler);
-        previous = std::move(m_connection->socket);
-        m_connection.reset();
-    }
+    std::shared_ptr<net::WebSocketLink> previous = std::exchange(m_connection, nullptr);
+    if (previous)
+        previous->setEvents({});
     if (!m_options.autoReconnect || m_closed || m_reconnectTimer.isActive())
         return previous;
 
@@ -249,7 +278,7 @@ void PusherSocket::checkSilence()
 {
     if (m_lastActivity.msecsTo(m_clock.nowUtc()) <= kIdleLimit.count())
         return;
-    if (const std::shared_ptr<QWebSocket> silent = drop())
+    if (const std::shared_ptr<net::WebSocketLink> silent = drop())
         silent->close();
 }
 
@@ -257,7 +286,7 @@ QCoro::Task<> PusherSocket::close()
 {
     if (m_closed)
         co_return;
-    std::shared_ptr<QWebSocket> socket;
+    std::shared_ptr<net::WebSocketLink> socket;
     try {
         m_closed = true;
         m_reconnectTimer.cancel();

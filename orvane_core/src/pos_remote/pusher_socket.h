@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/network/network_module.h"
 #include "platform/time/clock.h"
 #include "pos_remote/pos_realtime_config.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QMetaObject>
 #include <QSet>
 #include <QString>
 
@@ -15,8 +15,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class QWebSocket;
 
 namespace orvane {
 
@@ -84,19 +82,13 @@ public:
     QCoro::Task<> close();
 
 private:
-    struct Connection
-    {
-        std::shared_ptr<QWebSocket> socket;
-        std::vector<QMetaObject::Connection> handlers;
-    };
-
     void connect();
     void onMessage(const QString& text);
     QCoro::Task<> subscribe(QString channel);
     void send(const Json& message);
     // Forgets the connection (without closing it) and schedules a reconnection where due;
     // returns the connection that was open.
-    std::shared_ptr<QWebSocket> drop();
+    std::shared_ptr<net::WebSocketLink> drop();
     void reconnectDue();
     void startWatchdog();
     void checkSilence();
@@ -105,7 +97,8 @@ private:
     Authorize m_authorize;
     Clock& m_clock;
     PusherSocketOptions m_options;
-    std::optional<Connection> m_connection;
+    // Shared with a close still finishing its handshake after this socket is gone.
+    std::shared_ptr<net::WebSocketLink> m_connection;
     std::vector<std::pair<QString, std::function<void()>>> m_listeners; // in registration order
     std::optional<QString> m_socketId;
     bool m_closed = false;

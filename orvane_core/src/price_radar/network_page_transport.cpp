@@ -1,36 +1,48 @@
 #include "price_radar/network_page_transport.h"
 
+#include "platform/network/network_module.h"
 #include "price_radar/price_url.h"
-
-#include <QCoro/QCoroNetworkReply>
-#include <QHostInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 
 #include <coroutine>
 
 namespace orvane {
 namespace {
 
-struct LookupAwaiter
+// Neither the module's lookup nor its page wire answers from inside the call that asks, so the
+// coroutine is always suspended when its answer comes.
+struct HostLookupAwaiter
 {
+    const net::NetworkModule& module;
     QString host;
     QObject* context;
-    QHostInfo result;
+    QStringList addresses;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle)
     {
-        QHostInfo::lookupHost(host, context, [this, handle](const QHostInfo& info) {
-            result = info;
+        module.lookUpHost(host, context, [this, handle](QStringList found) {
+            addresses = std::move(found);
             handle.resume();
         });
     }
-    QHostInfo await_resume() { return std::move(result); }
+    QStringList await_resume() { return std::move(addresses); }
+};
+
+struct PageFetchAwaiter
+{
+    net::PageWire& wire;
+    net::PageWireRequest request;
+    net::PageWireAnswer answer;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        wire.fetch(std::move(request), [this, handle](net::PageWireAnswer received) {
+            answer = std::move(received);
+            handle.resume();
+        });
+    }
+    net::PageWireAnswer await_resume() { return std::move(answer); }
 };
 
 QString hostHeader(const QUrl& url, const QString& host)
@@ -45,19 +57,24 @@ SystemHostResolver::SystemHostResolver() : m_context(std::make_unique<QObject>()
 
 SystemHostResolver::~SystemHostResolver() = default;
 
-QCoro::Task<QList<QHostAddress>> SystemHostResolver::resolve(QString host)
+QCoro::Task<QList<net::IpAddress>> SystemHostResolver::resolve(QString host)
 {
-    const QHostInfo info = co_await LookupAwaiter{host, m_context.get(), QHostInfo()};
-    if (info.error() != QHostInfo::NoError)
-        co_return QList<QHostAddress>{};
-    co_return info.addresses();
+    QList<net::IpAddress> addresses;
+    const net::NetworkModule* module = net::networkModule();
+    if (!module)
+        co_return addresses;
+    const QStringList found = co_await HostLookupAwaiter{*module, host, m_context.get(), {}};
+    for (const QString& text : found)
+        if (const net::IpAddress address(text); !address.isNull())
+            addresses.push_back(address);
+    co_return addresses;
 }
 
-QCoro::Task<QHostAddress> checkedAddress(QString host, std::shared_ptr<HostResolver> resolver,
-                                         AddressPolicy allowed)
+QCoro::Task<net::IpAddress> checkedAddress(QString host, std::shared_ptr<HostResolver> resolver,
+                                           AddressPolicy allowed)
 {
-    const QHostAddress literal(host);
-    QList<QHostAddress> addresses;
+    const net::IpAddress literal(host);
+    QList<net::IpAddress> addresses;
     if (!literal.isNull())
         addresses.push_back(literal);
     else if (!host.isEmpty())
@@ -65,28 +82,17 @@ QCoro::Task<QHostAddress> checkedAddress(QString host, std::shared_ptr<HostResol
     if (addresses.isEmpty())
         throw PriceFetchFailure(PriceFetchFailure::kNetworkError, QStringLiteral("host not found"));
     // One address outside the rules is enough to refuse: the next lookup may pick it.
-    for (const QHostAddress& address : addresses)
+    for (const net::IpAddress& address : addresses)
         if (!allowed(address))
             throw PriceFetchFailure(PriceFetchFailure::kUnsupportedSite, address.toString());
     co_return addresses.front();
 }
 
-bool CappedBody::append(const QByteArray& chunk)
-{
-    const qsizetype room = m_cap - m_bytes.size();
-    if (chunk.size() > room) {
-        m_bytes.append(chunk.left(room));
-        m_cut = true;
-        return false;
-    }
-    m_bytes.append(chunk);
-    return true;
-}
-
 struct NetworkPageTransport::State
 {
     Options options;
-    QNetworkAccessManager manager;
+    // Made by the first request, so that a transport made and never used loads no module.
+    std::unique_ptr<net::PageWire> wire;
 };
 
 NetworkPageTransport::NetworkPageTransport() : NetworkPageTransport(Options{}) {}
@@ -98,10 +104,6 @@ NetworkPageTransport::NetworkPageTransport(Options options) : m_state(std::make_
     if (!options.allowed)
         options.allowed = &PriceUrl::isGlobalAddress;
     m_state->options = std::move(options);
-    // A proxy would make the connection somewhere other than the address just checked.
-    m_state->manager.setProxy(QNetworkProxy::NoProxy);
-    m_state->manager.setCookieJar(nullptr);
-    m_state->manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 NetworkPageTransport::~NetworkPageTransport() = default;
@@ -110,64 +112,39 @@ QCoro::Task<PageAnswer> NetworkPageTransport::get(QUrl url)
 {
     std::shared_ptr<State> state = m_state;
     const QString host = PriceUrl::canonicalHost(url.toString(QUrl::FullyEncoded));
-    const QHostAddress address =
+    const net::IpAddress address =
         co_await checkedAddress(host, state->options.resolver, state->options.allowed);
 
-    QUrl target = url;
-    target.setHost(address.toString());
-    QNetworkRequest request(target);
-    request.setRawHeader("Host", hostHeader(url, host).toLatin1());
-    request.setPeerVerifyName(host);
-    request.setRawHeader("User-Agent", kUserAgent.toLatin1());
-    request.setRawHeader("Accept", "text/html,application/xhtml+xml,application/json");
-    request.setRawHeader("Accept-Language", "fa-IR,fa;q=0.9,en;q=0.5");
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    // The Host header must reach the server as written; HTTP/2 would carry it differently.
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setTransferTimeout(static_cast<int>(kReceiveTimeout.count()));
+    if (!state->wire)
+        if (const net::NetworkModule* module = net::networkModule())
+            state->wire = module->makePageWire();
+    if (!state->wire)
+        throw PriceFetchFailure(PriceFetchFailure::kNetworkError,
+                                QStringLiteral("network unavailable"));
 
-    QNetworkReply* reply = state->manager.get(request);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
-        reply, [](QNetworkReply* r) { r->deleteLater(); });
-    auto body = std::make_shared<CappedBody>(state->options.maxBodyBytes);
-    auto connectTimedOut = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
-        if (!body->append(reply->readAll()))
-            reply->abort();
-    });
-    auto* connectTimer = new QTimer(reply);
-    connectTimer->setSingleShot(true);
-    QObject::connect(connectTimer, &QTimer::timeout, reply, [reply, connectTimedOut] {
-        *connectTimedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, connectTimer, &QTimer::stop);
-    connectTimer->start(kConnectTimeout);
+    net::PageWireRequest request;
+    request.target = url;
+    request.target.setHost(address.toString());
+    request.hostHeader = hostHeader(url, host).toLatin1();
+    request.peerVerifyName = host;
+    request.headers = {{"User-Agent", kUserAgent.toLatin1()},
+                       {"Accept", "text/html,application/xhtml+xml,application/json"},
+                       {"Accept-Language", "fa-IR,fa;q=0.9,en;q=0.5"}};
+    request.maxBodyBytes = state->options.maxBodyBytes;
+    request.connectTimeout = kConnectTimeout;
+    request.receiveTimeout = kReceiveTimeout;
 
-    co_await reply;
-
-    if (!body->cut())
-        body->append(reply->readAll());
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (*connectTimedOut)
+    net::PageWireAnswer answer = co_await PageFetchAwaiter{*state->wire, std::move(request), {}};
+    switch (answer.ended) {
+    case net::PageWireAnswer::Ended::connectTimedOut:
         throw PriceFetchFailure(PriceFetchFailure::kNetworkError,
                                 QStringLiteral("connect time-out"));
-    const QNetworkReply::NetworkError error = reply->error();
-    const bool broke = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-    if (!status.isValid() || (broke && !body->cut()))
-        throw PriceFetchFailure(PriceFetchFailure::kNetworkError, reply->errorString());
-    PageAnswer answer;
-    answer.status = status.toInt();
-    for (const auto& [name, value] : reply->rawHeaderPairs())
-        if (name.compare("location", Qt::CaseInsensitive) == 0)
-            answer.locations.push_back(QString::fromUtf8(value));
-    answer.body = body->bytes();
-    co_return answer;
+    case net::PageWireAnswer::Ended::broke:
+        throw PriceFetchFailure(PriceFetchFailure::kNetworkError, answer.errorString);
+    case net::PageWireAnswer::Ended::answered:
+        break;
+    }
+    co_return PageAnswer{answer.status, std::move(answer.locations), std::move(answer.body)};
 }
 
 } // namespace orvane

@@ -5,17 +5,15 @@
 // made to that checked address, with the host name kept for the Host header and TLS. The body
 // is read against a byte cap and cut off there.
 
+#include "platform/network/ip_address.h"
 #include "price_radar/price_page_fetcher.h"
 
-#include <QHostAddress>
 #include <QList>
 #include <QObject>
 
 #include <chrono>
 #include <functional>
 #include <memory>
-
-class QNetworkAccessManager;
 
 namespace orvane {
 
@@ -24,44 +22,28 @@ class HostResolver
 public:
     virtual ~HostResolver() = default;
     // Every address of the host; empty when it does not resolve.
-    virtual QCoro::Task<QList<QHostAddress>> resolve(QString host) = 0;
+    virtual QCoro::Task<QList<net::IpAddress>> resolve(QString host) = 0;
 };
 
-// The system's resolver (QHostInfo).
+// The system's resolver, through the network module; nothing resolves without the module.
 class SystemHostResolver final : public HostResolver
 {
 public:
     SystemHostResolver();
     ~SystemHostResolver() override;
-    QCoro::Task<QList<QHostAddress>> resolve(QString host) override;
+    QCoro::Task<QList<net::IpAddress>> resolve(QString host) override;
 
 private:
     std::unique_ptr<QObject> m_context;
 };
 
-using AddressPolicy = std::function<bool(const QHostAddress&)>;
+using AddressPolicy = std::function<bool(const net::IpAddress&)>;
 
 // The address to connect to for `host` (canonical, see PriceUrl::canonicalHost): the literal
 // itself, or the first address it resolves to. Throws PriceFetchFailure: "unsupported_site" when
 // any address fails `allowed`, "network_error" when the name does not resolve.
-QCoro::Task<QHostAddress> checkedAddress(QString host, std::shared_ptr<HostResolver> resolver,
-                                         AddressPolicy allowed);
-
-// Collects a body up to a cap, counting what the reader hands over (after decompression).
-class CappedBody
-{
-public:
-    explicit CappedBody(qsizetype cap) : m_cap(cap) {}
-    // Takes what fits; false once the cap is reached and the download should stop.
-    bool append(const QByteArray& chunk);
-    const QByteArray& bytes() const { return m_bytes; }
-    bool cut() const { return m_cut; }
-
-private:
-    qsizetype m_cap;
-    QByteArray m_bytes;
-    bool m_cut = false;
-};
+QCoro::Task<net::IpAddress> checkedAddress(QString host, std::shared_ptr<HostResolver> resolver,
+                                           AddressPolicy allowed);
 
 class NetworkPageTransport final : public PageTransport
 {

@@ -15,12 +15,12 @@ QString withoutTrailingDot(QString host)
     return host;
 }
 
-bool inSubnet(const QHostAddress& address, const char* network, int prefix)
+bool inSubnet(const net::IpAddress& address, const char* network, int prefix)
 {
-    return address.isInSubnet(QHostAddress(QLatin1String(network)), prefix);
+    return address.isInSubnet(net::IpAddress(QLatin1String(network)), prefix);
 }
 
-bool isGlobalIpv4(const QHostAddress& address)
+bool isGlobalIpv4(const net::IpAddress& address)
 {
     static constexpr std::array<std::pair<const char*, int>, 17> kSpecial{{
         {"0.0.0.0", 8},
@@ -47,7 +47,7 @@ bool isGlobalIpv4(const QHostAddress& address)
     return true;
 }
 
-bool isGlobalIpv6(const QHostAddress& address)
+bool isGlobalIpv6(const net::IpAddress& address)
 {
     // Only global unicast (2000::/3) outside its special blocks; the blocks that carry an IPv4
     // address inside (NAT64, 6to4, Teredo) are refused rather than unpacked.
@@ -74,7 +74,7 @@ QString PriceUrl::canonicalHost(const QString& url)
     if (!parsed.isValid())
         return {};
     QString host = withoutTrailingDot(parsed.host(QUrl::EncodeUnicode).toLower());
-    const QHostAddress address(host);
+    const net::IpAddress address(host);
     if (!address.isNull())
         host = address.toString();
     return host;
@@ -120,21 +120,17 @@ bool PriceUrl::isPrivateHost(const QString& host)
         return true;
     if (lower.contains(u':'))
         return true;
-    const QHostAddress address(lower);
+    const net::IpAddress address(lower);
     if (!address.isNull())
         return !isGlobalAddress(address);
     return false;
 }
 
-bool PriceUrl::isGlobalAddress(const QHostAddress& address)
+bool PriceUrl::isGlobalAddress(const net::IpAddress& address)
 {
-    if (address.isNull())
-        return false;
-    bool mapped = false;
-    const quint32 ipv4 = address.toIPv4Address(&mapped);
-    if (mapped)
-        return isGlobalIpv4(QHostAddress(ipv4));
-    if (address.protocol() == QAbstractSocket::IPv6Protocol)
+    if (const std::optional<quint32> ipv4 = address.toIpv4())
+        return isGlobalIpv4(net::IpAddress::fromIpv4(*ipv4));
+    if (address.family() == net::IpAddress::Family::v6)
         return isGlobalIpv6(address);
     return false;
 }

@@ -4,7 +4,8 @@
 // the site's domains. The text rules run before any request; the address rules run on every
 // address a host resolves to, before each request (redirects included).
 
-#include <QHostAddress>
+#include "platform/network/ip_address.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,7 @@ public:
     static QString canonicalHost(const QString& url);
     // Whether an address is reachable on the public internet (RFC 6890 special ranges are not,
     // 100.64.0.0/10 included; an IPv4-mapped IPv6 address is judged as its IPv4 address).
-    static bool isGlobalAddress(const QHostAddress& address);
+    static bool isGlobalAddress(const net::IpAddress& address);
 };
 
 } // namespace orvane

@@ -1,12 +1,13 @@
 #include "printing/thermal_printer_client.h"
 
+#include "platform/time/clock.h"
+
 #include <QRegularExpression>
-#include <QTcpSocket>
 
-#include <QCoro/QCoroAbstractSocket>
-#include <QCoro/QCoroSignal>
-
+#include <algorithm>
+#include <coroutine>
 #include <exception>
+#include <vector>
 
 namespace orvane {
 
@@ -24,21 +25,73 @@ std::chrono::milliseconds leftUntil(std::chrono::steady_clock::time_point deadli
                                                         std::chrono::steady_clock::now());
 }
 
-QCoro::Task<> writeToPrinter(QTcpSocket* socket, const QByteArray& bytes,
+// Resumes with the link's next change (true), or false once `limit` passed without one.
+class NextPrinterChange
+{
+public:
+    NextPrinterChange(net::TcpLink& link, std::chrono::milliseconds limit)
+        : m_link(link), m_limit(limit)
+    {
+    }
+    NextPrinterChange(const NextPrinterChange&) = delete;
+    NextPrinterChange& operator=(const NextPrinterChange&) = delete;
+    // Also when the waiting frame is destroyed: nothing may resume it after.
+    ~NextPrinterChange() { m_link.onChange({}); }
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        m_waiter = waiter;
+        m_link.onChange([this] { finish(true); });
+        m_timeout = systemClock().singleShot(m_limit, [this] { finish(false); });
+    }
+    bool await_resume() const noexcept { return m_changed; }
+
+private:
+    void finish(bool changed)
+    {
+        const auto waiter = std::exchange(m_waiter, nullptr);
+        if (!waiter)
+            return;
+        m_changed = changed;
+        m_link.onChange({});
+        m_timeout.cancel();
+        waiter.resume();
+    }
+
+    net::TcpLink& m_link;
+    std::chrono::milliseconds m_limit;
+    TimerHandle m_timeout;
+    std::coroutine_handle<> m_waiter;
+    bool m_changed = false;
+};
+
+QCoro::Task<> writeToPrinter(net::TcpLink& link, const QByteArray& bytes,
                              std::chrono::milliseconds timeout)
 {
-    if (socket->write(bytes) != bytes.size())
-        throw PrinterSocketError(socket->errorString().toStdString());
+    if (link.write(bytes) != bytes.size())
+        throw PrinterSocketError(link.errorString().toStdString());
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (socket->bytesToWrite() > 0) {
+    while (link.bytesToWrite() > 0) {
         const auto left = leftUntil(deadline);
         if (left.count() <= 0)
             throw PrinterFlushTimedOut{};
-        const auto wrote = co_await qCoro(socket).waitForBytesWritten(left);
-        if (socket->state() != QAbstractSocket::ConnectedState)
-            throw PrinterSocketError(socket->errorString().toStdString());
-        if (!wrote && socket->bytesToWrite() > 0 && std::chrono::steady_clock::now() >= deadline)
+        const bool changed = co_await NextPrinterChange(link, left);
+        if (link.state() != net::LinkState::connected)
+            throw PrinterSocketError(link.errorString().toStdString());
+        if (!changed && link.bytesToWrite() > 0 && std::chrono::steady_clock::now() >= deadline)
             throw PrinterFlushTimedOut{};
+    }
+}
+
+// Until the link is in one of `states` or the deadline passed.
+QCoro::Task<> untilPrinterLinkIs(net::TcpLink& link, std::vector<net::LinkState> states,
+                                 std::chrono::steady_clock::time_point deadline)
+{
+    while (std::find(states.begin(), states.end(), link.state()) == states.end()) {
+        const auto left = leftUntil(deadline);
+        if (left.count() <= 0 || !co_await NextPrinterChange(link, left))
+            co_return;
     }
 }
 
@@ -53,22 +106,20 @@ ThermalPrinterClient::ThermalPrinterClient(PrinterSocketOpener opener, int defau
 PrinterSocketOpener ThermalPrinterClient::defaultOpener()
 {
     return [](QString host, int port,
-              std::chrono::milliseconds timeout) -> QCoro::Task<std::unique_ptr<QTcpSocket>> {
-        auto socket = std::make_unique<QTcpSocket>();
+              std::chrono::milliseconds timeout) -> QCoro::Task<std::unique_ptr<net::TcpLink>> {
+        const net::NetworkModule* module = net::networkModule();
+        std::unique_ptr<net::TcpLink> link = module ? module->makeTcpLink() : nullptr;
+        if (!link)
+            throw PrinterSocketError("the network module is missing");
         // Waits for either end of the attempt: a refused connection fails at once instead of
         // waiting out the time-out.
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        socket->connectToHost(host, quint16(port));
-        while (socket->state() != QAbstractSocket::ConnectedState &&
-               socket->state() != QAbstractSocket::UnconnectedState) {
-            const auto left = leftUntil(deadline);
-            if (left.count() <= 0 ||
-                !co_await qCoro(socket.get(), &QAbstractSocket::stateChanged, left))
-                break;
-        }
-        if (socket->state() != QAbstractSocket::ConnectedState)
-            throw PrinterSocketError(socket->errorString().toStdString());
-        co_return socket;
+        link->connectToHost(host, quint16(port));
+        co_await untilPrinterLinkIs(*link, {net::LinkState::connected, net::LinkState::unconnected},
+                                    deadline);
+        if (link->state() != net::LinkState::connected)
+            throw PrinterSocketError(link->errorString().toStdString());
+        co_return link;
     };
 }
 
@@ -101,7 +152,7 @@ QCoro::Task<> ThermalPrinterClient::send(QString address, QByteArray bytes) cons
     const auto parsed = parseAddress(address);
     if (!parsed)
         throw ThermalPrinterException(kThermalPrinterInvalidAddress);
-    std::unique_ptr<QTcpSocket> socket;
+    std::unique_ptr<net::TcpLink> socket;
     try {
         socket = co_await opener(parsed->host, parsed->port.value_or(defaultPort), timeout);
     } catch (const PrinterSocketError&) {
@@ -109,14 +160,15 @@ QCoro::Task<> ThermalPrinterClient::send(QString address, QByteArray bytes) cons
     }
     std::exception_ptr failure;
     try {
-        co_await writeToPrinter(socket.get(), bytes, timeout);
+        co_await writeToPrinter(*socket, bytes, timeout);
     } catch (...) {
         failure = std::current_exception();
     }
     // Closed on every path once opened, also after a failed write or flush.
     socket->disconnectFromHost();
-    if (socket->state() != QAbstractSocket::UnconnectedState && !failure)
-        co_await qCoro(socket.get()).waitForDisconnected(timeout);
+    if (socket->state() != net::LinkState::unconnected && !failure)
+        co_await untilPrinterLinkIs(*socket, {net::LinkState::unconnected},
+                                    std::chrono::steady_clock::now() + timeout);
     socket->abort();
     if (!failure)
         co_return;

@@ -3,6 +3,8 @@
 // Delivers an ESC/POS job to a network receipt printer over a raw TCP connection: one
 // connection per job, nothing read back, nothing retried.
 
+#include "platform/network/network_module.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,8 +15,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-class QTcpSocket;
 
 namespace orvane {
 
@@ -51,7 +51,7 @@ struct PrinterAddress
 };
 
 // Yields a connected socket or throws PrinterSocketError.
-using PrinterSocketOpener = std::function<QCoro::Task<std::unique_ptr<QTcpSocket>>(
+using PrinterSocketOpener = std::function<QCoro::Task<std::unique_ptr<net::TcpLink>>(
     QString host, int port, std::chrono::milliseconds timeout)>;
 
 class ThermalPrinterClient

@@ -1,6 +1,7 @@
 // Which outside addresses the radar may read, and how one page is fetched through a transport
 // that answers from memory: redirects, statuses, the page limit and the shop API.
 
+#include "platform/network/module/capped_body.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "price_radar/network_page_transport.h"
@@ -91,39 +92,39 @@ TEST(PriceUrl, OnlyGlobalAddressesMayBeReached)
         {"ff02::1", false},
     };
     for (const auto& [address, global] : cases)
-        EXPECT_EQ(PriceUrl::isGlobalAddress(QHostAddress(QString::fromLatin1(address))), global)
+        EXPECT_EQ(PriceUrl::isGlobalAddress(net::IpAddress(QString::fromLatin1(address))), global)
             << address;
 }
 
 class FakeResolver final : public HostResolver
 {
 public:
-    std::map<QString, QList<QHostAddress>> answers;
+    std::map<QString, QList<net::IpAddress>> answers;
     QStringList asked;
 
-    QCoro::Task<QList<QHostAddress>> resolve(QString host) override
+    QCoro::Task<QList<net::IpAddress>> resolve(QString host) override
     {
         asked.push_back(host);
         const auto it = answers.find(host);
-        co_return it == answers.end() ? QList<QHostAddress>{} : it->second;
+        co_return it == answers.end() ? QList<net::IpAddress>{} : it->second;
     }
 };
 
 TEST(PriceUrl, EveryResolvedAddressIsChecked)
 {
     auto resolver = std::make_shared<FakeResolver>();
-    resolver->answers[QStringLiteral("shop.ir")] = {QHostAddress(QStringLiteral("8.8.8.8"))};
+    resolver->answers[QStringLiteral("shop.ir")] = {net::IpAddress(QStringLiteral("8.8.8.8"))};
     resolver->answers[QStringLiteral("mixed.shop.ir")] = {
-        QHostAddress(QStringLiteral("8.8.4.4")), QHostAddress(QStringLiteral("192.168.0.9"))};
+        net::IpAddress(QStringLiteral("8.8.4.4")), net::IpAddress(QStringLiteral("192.168.0.9"))};
     resolver->answers[QStringLiteral("cgnat.shop.ir")] = {
-        QHostAddress(QStringLiteral("100.70.0.1"))};
+        net::IpAddress(QStringLiteral("100.70.0.1"))};
     resolver->answers[QStringLiteral("mapped.shop.ir")] = {
-        QHostAddress(QStringLiteral("::ffff:127.0.0.1"))};
+        net::IpAddress(QStringLiteral("::ffff:127.0.0.1"))};
     const AddressPolicy global = &PriceUrl::isGlobalAddress;
 
     EXPECT_EQ(syncAwait(checkedAddress(
                   PriceUrl::canonicalHost(QStringLiteral("https://SHOP.ir./p")), resolver, global)),
-              QHostAddress(QStringLiteral("8.8.8.8")));
+              net::IpAddress(QStringLiteral("8.8.8.8")));
     EXPECT_EQ(resolver->asked, QStringList{QStringLiteral("shop.ir")});
 
     const std::vector<std::pair<const char*, QString>> refused{
@@ -292,7 +293,7 @@ TEST_F(PricePageFetcherTest, TheShopAdapterReadsTheProductApi)
 
 TEST(CappedBody, StopsAtTheCap)
 {
-    CappedBody body(10);
+    net::CappedBody body(10);
     EXPECT_TRUE(body.append("12345"));
     EXPECT_FALSE(body.append("6789012"));
     EXPECT_EQ(body.bytes(), "1234567890");
@@ -311,14 +312,26 @@ using testing::syncAwait;
 using testing::TestHttpServer;
 using testing::TestResponse;
 
+TEST(SystemHostResolver, ResolvesThroughTheNetworkModule)
+{
+    SystemHostResolver resolver;
+    const QList<net::IpAddress> literal = syncAwait(resolver.resolve(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(literal, QList<net::IpAddress>{net::IpAddress(QStringLiteral("127.0.0.1"))});
+    const QList<net::IpAddress> local = syncAwait(resolver.resolve(QStringLiteral("localhost")));
+    EXPECT_FALSE(local.isEmpty());
+    for (const net::IpAddress& address : local)
+        EXPECT_TRUE(address.isLoopback()) << address.toString().toStdString();
+    EXPECT_TRUE(syncAwait(resolver.resolve(QString())).isEmpty());
+}
+
 class LoopbackResolver final : public HostResolver
 {
 public:
     QStringList asked;
-    QCoro::Task<QList<QHostAddress>> resolve(QString host) override
+    QCoro::Task<QList<net::IpAddress>> resolve(QString host) override
     {
         asked.push_back(host);
-        co_return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
+        co_return QList<net::IpAddress>{net::IpAddress(QStringLiteral("127.0.0.1"))};
     }
 };
 
@@ -330,7 +343,7 @@ protected:
     std::shared_ptr<LoopbackResolver> resolver = std::make_shared<LoopbackResolver>();
     TestHttpServer server;
     NetworkPageTransport transport{
-        {resolver, [](const QHostAddress& address) { return address.isLoopback(); }, 1000}};
+        {resolver, [](const net::IpAddress& address) { return address.isLoopback(); }, 1000}};
 
     QUrl address(const char* path) const
     {
@@ -363,6 +376,33 @@ TEST_F(NetworkPageTransportTest, CutsALongBodyWhileReadingIt)
     const PageAnswer answer = syncAwait(transport.get(address("/big")));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body.size(), 1000);
+}
+
+TEST_F(NetworkPageTransportTest, ErrorStatusesAreAnswersForTheFetcherToJudge)
+{
+    const std::vector<std::pair<int, std::string>> cases{
+        {403, "denied"}, {404, "gone"}, {429, ""}, {500, "broken"}, {503, "later"}};
+    for (const auto& [status, body] : cases) {
+        SCOPED_TRACE(status);
+        server.enqueue(TestResponse(status, body, "text/html"));
+        const PageAnswer answer = syncAwait(transport.get(address("/p")));
+        EXPECT_EQ(answer.status, status);
+        EXPECT_EQ(answer.body.toStdString(), body);
+        EXPECT_TRUE(answer.locations.isEmpty());
+    }
+}
+
+TEST_F(NetworkPageTransportTest, ARefusedConnectionIsANetworkError)
+{
+    const testing::RefusingPort refusing;
+    try {
+        syncAwait(
+            transport.get(QUrl(QStringLiteral("http://shop.test:%1/p").arg(refusing.port()))));
+        ADD_FAILURE() << "answered";
+    } catch (const PriceFetchFailure& failure) {
+        EXPECT_EQ(failure.code(), PriceFetchFailure::kNetworkError);
+        EXPECT_TRUE(failure.detail() && !failure.detail()->isEmpty());
+    }
 }
 
 TEST_F(NetworkPageTransportTest, RefusesAnAddressOutsideThePolicy)

@@ -7,7 +7,6 @@
 #include "platform/testing/sync_await.h"
 
 #include <QElapsedTimer>
-#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -97,7 +96,7 @@ TEST_F(ThermalPrinterSend, AnAddressWithoutPortUsesTheDefaultPort)
     std::chrono::milliseconds askedTimeout{};
     const ThermalPrinterClient client(
         [&](QString host, int port,
-            std::chrono::milliseconds timeout) -> QCoro::Task<std::unique_ptr<QTcpSocket>> {
+            std::chrono::milliseconds timeout) -> QCoro::Task<std::unique_ptr<net::TcpLink>> {
             askedPort = port;
             askedTimeout = timeout;
             co_return co_await ThermalPrinterClient::defaultOpener()(host, printer.port(), timeout);
@@ -113,10 +112,10 @@ TEST_F(ThermalPrinterSend, AnInvalidAddressFailsBeforeAnyConnection)
 {
     bool opened = false;
     const ThermalPrinterClient client(
-        [&](QString, int, std::chrono::milliseconds) -> QCoro::Task<std::unique_ptr<QTcpSocket>> {
+        [&](QString, int, std::chrono::milliseconds) -> QCoro::Task<std::unique_ptr<net::TcpLink>> {
             opened = true;
             throw PrinterSocketError("unused");
-            co_return std::unique_ptr<QTcpSocket>();
+            co_return std::unique_ptr<net::TcpLink>();
         });
     EXPECT_EQ(failureOf(client, QStringLiteral("192.168.1.0/24"), job(4)).first,
               kThermalPrinterInvalidAddress);

@@ -1,6 +1,6 @@
 #include "features/printing/print_module.h"
 
-#include "widgets/image_modules.h"
+#include "platform/modules/image_modules.h"
 
 #include <QLoggingCategory>
 

@@ -1,6 +1,6 @@
 #include "widgets/charts/chart_views.h"
 
-#include "widgets/image_modules.h"
+#include "platform/modules/image_modules.h"
 
 #include <QLoggingCategory>
 

@@ -1,4 +1,4 @@
-#include "widgets/image_modules.h"
+#include "platform/modules/image_modules.h"
 
 #include <QFileInfo>
 #include <QLibrary>

@@ -1,8 +1,8 @@
 #pragma once
 
 // Parts of the program that need a large library of their own (Qt Charts, Qt PDF and Qt Print
-// Support) live in modules beside the application image and load when first used, so a start
-// does not map, relocate and bind what it does not show.
+// Support, Qt Network) live in modules beside the application image and load when first used, so
+// a start does not map, relocate and bind what it does not show.
 
 #include <QFunctionPointer>
 
