@@ -2,11 +2,11 @@
 
 #include "api/json_read.h"
 #include "platform/async/guarded.h"
+#include "platform/async/resume_later.h"
 #include "platform/http/json_parse.h"
 #include "platform/time/timeout.h"
 
 #include <algorithm>
-#include <coroutine>
 #include <string>
 
 namespace orvane {
@@ -15,40 +15,9 @@ namespace {
 
 constexpr int kMaxBackoffExponent = 5;
 
-// The end of a closing handshake, as the link reports it; whoever waits for it is resumed then.
-struct LinkEnded
+QCoro::Task<> untilOpen(Latch latch)
 {
-    bool ended = false;
-    std::coroutine_handle<> waiter;
-
-    void end()
-    {
-        ended = true;
-        if (auto w = std::exchange(waiter, nullptr))
-            w.resume();
-    }
-};
-
-class LinkEndedAwaiter
-{
-public:
-    explicit LinkEndedAwaiter(std::shared_ptr<LinkEnded> state) : m_state(std::move(state)) {}
-    LinkEndedAwaiter(const LinkEndedAwaiter&) = delete;
-    LinkEndedAwaiter& operator=(const LinkEndedAwaiter&) = delete;
-    // A waiting frame that is destroyed must never be resumed.
-    ~LinkEndedAwaiter() { m_state->waiter = nullptr; }
-
-    bool await_ready() const noexcept { return m_state->ended; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { m_state->waiter = waiter; }
-    void await_resume() const noexcept {}
-
-private:
-    std::shared_ptr<LinkEnded> m_state;
-};
-
-QCoro::Task<> untilEnded(std::shared_ptr<LinkEnded> state)
-{
-    co_await LinkEndedAwaiter(std::move(state));
+    co_await latch.wait();
 }
 
 // Finishes the closing handshake, or cuts the connection when the server does not answer in time.
@@ -57,17 +26,17 @@ QCoro::Task<> closeConnection(Clock& clock, std::shared_ptr<net::WebSocketLink> 
     try {
         if (link->state() == net::LinkState::unconnected)
             co_return;
-        const auto ended = std::make_shared<LinkEnded>();
+        const Latch ended;
         net::WebSocketLink::Events events;
-        events.disconnected = [ended] { ended->end(); };
+        events.disconnected = [ended] { ended.open(); };
         link->setEvents(std::move(events));
         link->close();
         if (link->state() == net::LinkState::unconnected)
             co_return;
-        if (!co_await withTimeout(clock, untilEnded(ended), PusherSocket::kCloseTimeout)) {
+        if (!co_await withTimeout(clock, untilOpen(ended), PusherSocket::kCloseTimeout)) {
             link->abort();
             // The wait left behind ends here even if the cut is never reported.
-            ended->end();
+            ended.open();
         }
     } catch (...) {
         // Errors while closing change nothing for the owner.
