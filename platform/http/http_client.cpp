@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 
+#include "platform/async/answer_of.h"
 #include "platform/async/in_background.h"
 #include "platform/async/resume_later.h"
 #include "platform/http/json.h"
@@ -11,7 +12,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <coroutine>
 
 namespace orvane {
 
@@ -99,31 +99,6 @@ Decoded decodeBody(const QByteArray& raw)
         return {decodeText(raw), false};
     return {std::move(data), true};
 }
-
-// The wire's answer, awaited: `done` resumes the waiting coroutine from the reply's signal. The
-// call is in the client's list while it runs, for the client's destructor to abort.
-struct WireAnswered
-{
-    net::HttpWire& wire;
-    net::HttpWireRequest request;
-    std::vector<std::weak_ptr<net::HttpWireCall>>& inFlight;
-    std::shared_ptr<net::HttpWireCall> call = {};
-    net::HttpWireAnswer answer = {};
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        call = wire.send(std::move(request), [this, waiting](net::HttpWireAnswer got) {
-            answer = std::move(got);
-            std::erase_if(inFlight, [this](const auto& entry) {
-                return entry.expired() || entry.lock() == call;
-            });
-            waiting.resume();
-        });
-        inFlight.push_back(call);
-    }
-    net::HttpWireAnswer await_resume() { return std::move(answer); }
-};
 
 } // namespace
 
@@ -296,8 +271,14 @@ QCoro::Task<TransportOutcome> HttpClient::State::transport(std::shared_ptr<State
                                   QStringLiteral("The network module could not be loaded."));
         self->wire = module->makeHttpWire();
     }
-    net::HttpWireAnswer answer =
-        co_await WireAnswered{*self->wire, self->wireRequest(request), self->inFlight};
+    // In the client's list while it runs, for the client's destructor to abort.
+    std::shared_ptr<net::HttpWireCall> call;
+    net::HttpWireAnswer answer = co_await answerOf<net::HttpWireAnswer>([&](auto done) {
+        call = self->wire->send(self->wireRequest(request), std::move(done));
+        self->inFlight.push_back(call);
+    });
+    std::erase_if(self->inFlight,
+                  [&call](const auto& entry) { return entry.expired() || entry.lock() == call; });
     const QString key = orderKey(request);
     const Latch before = self->handedOn.value(key, openLatch());
     const HandOnWhenGone handOn{self, key, Latch()};

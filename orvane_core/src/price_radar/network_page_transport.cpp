@@ -1,49 +1,11 @@
 #include "price_radar/network_page_transport.h"
 
+#include "platform/async/answer_of.h"
 #include "platform/network/network_module.h"
 #include "price_radar/price_url.h"
 
-#include <coroutine>
-
 namespace orvane {
 namespace {
-
-// Neither the module's lookup nor its page wire answers from inside the call that asks, so the
-// coroutine is always suspended when its answer comes.
-struct HostLookupAwaiter
-{
-    const net::NetworkModule& module;
-    QString host;
-    QObject* context;
-    QStringList addresses;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        module.lookUpHost(host, context, [this, handle](QStringList found) {
-            addresses = std::move(found);
-            handle.resume();
-        });
-    }
-    QStringList await_resume() { return std::move(addresses); }
-};
-
-struct PageFetchAwaiter
-{
-    net::PageWire& wire;
-    net::PageWireRequest request;
-    net::PageWireAnswer answer;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        wire.fetch(std::move(request), [this, handle](net::PageWireAnswer received) {
-            answer = std::move(received);
-            handle.resume();
-        });
-    }
-    net::PageWireAnswer await_resume() { return std::move(answer); }
-};
 
 QString hostHeader(const QUrl& url, const QString& host)
 {
@@ -63,7 +25,8 @@ QCoro::Task<QList<net::IpAddress>> SystemHostResolver::resolve(QString host)
     const net::NetworkModule* module = net::networkModule();
     if (!module)
         co_return addresses;
-    const QStringList found = co_await HostLookupAwaiter{*module, host, m_context.get(), {}};
+    const QStringList found = co_await answerOf<QStringList>(
+        [&](auto done) { module->lookUpHost(host, m_context.get(), std::move(done)); });
     for (const QString& text : found)
         if (const net::IpAddress address(text); !address.isNull())
             addresses.push_back(address);
@@ -134,7 +97,8 @@ QCoro::Task<PageAnswer> NetworkPageTransport::get(QUrl url)
     request.connectTimeout = kConnectTimeout;
     request.receiveTimeout = kReceiveTimeout;
 
-    net::PageWireAnswer answer = co_await PageFetchAwaiter{*state->wire, std::move(request), {}};
+    net::PageWireAnswer answer = co_await answerOf<net::PageWireAnswer>(
+        [&](auto done) { state->wire->fetch(std::move(request), std::move(done)); });
     switch (answer.ended) {
     case net::PageWireAnswer::Ended::connectTimedOut:
         throw PriceFetchFailure(PriceFetchFailure::kNetworkError,
