@@ -173,4 +173,12 @@ QString IpAddress::toString() const
                              : QString::fromLatin1(text) + u'%' + m_scope;
 }
 
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const IpAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
 } // namespace orvane::net

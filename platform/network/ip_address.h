@@ -48,4 +48,8 @@ private:
     QString m_scope;
 };
 
+// "localhost", or an address of this machine written out (127.0.0.0/8, ::1): the hosts plain
+// HTTP and WebSockets may reach, where the stand-in serves.
+bool isLoopbackHost(const QString& host);
+
 } // namespace orvane::net

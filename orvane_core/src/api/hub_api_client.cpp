@@ -18,10 +18,7 @@ bool isAllowedApiBaseUrl(const QString& baseUrl)
         return true;
     if (scheme != u"http")
         return false;
-    if (url.host().compare(u"localhost", Qt::CaseInsensitive) == 0)
-        return true;
-    const net::IpAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
+    return net::isLoopbackHost(url.host());
 }
 
 namespace {

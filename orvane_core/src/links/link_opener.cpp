@@ -7,18 +7,6 @@
 
 namespace orvane {
 
-namespace {
-
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
-        return true;
-    const net::IpAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
-} // namespace
-
 bool linkHasScheme(const QString& link, const QStringList& schemes)
 {
     const QUrl url(link, QUrl::StrictMode);
@@ -29,7 +17,7 @@ bool linkHasScheme(const QString& link, const QStringList& schemes)
     // As for the API base URLs: plain http only to this machine, where the stand-in serves.
     return url.scheme().compare(u"http", Qt::CaseInsensitive) == 0 &&
            schemes.contains(QStringLiteral("https"), Qt::CaseInsensitive) &&
-           isLoopbackHost(url.host());
+           net::isLoopbackHost(url.host());
 }
 
 bool openLinkExternally(const QString& link, bool /*sameTab*/, const QStringList& schemes)

@@ -81,10 +81,7 @@ bool isAllowedRealtimeUrl(const QUrl& url)
         return true;
     if (scheme != u"ws")
         return false;
-    if (url.host().compare(u"localhost", Qt::CaseInsensitive) == 0)
-        return true;
-    const net::IpAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
+    return net::isLoopbackHost(url.host());
 }
 
 std::size_t qHash(const PosRealtimeConfig& value, std::size_t seed) noexcept
