@@ -85,8 +85,8 @@ ProductForm::initialChoices(const std::optional<QString>& rememberedType,
         choices.barcodes = m_product->barcodes;
         return choices;
     }
-    // Most of what a shop lists is goods: a first product must not start without a type.
-    choices.type = rememberedProductType(rememberedType).value_or(ProductType::goods);
+    // Without a remembered type the user picks one; saving asks for it.
+    choices.type = rememberedProductType(rememberedType);
     if (rememberedCategory) {
         bool ok = false;
         const qint64 id = rememberedCategory->trimmed().toLongLong(&ok);

@@ -392,10 +392,27 @@ TEST(ProductFormTest, ACategoryOutsideTheTreeIsNeitherShownNorSent)
         EXPECT_EQ(create.createRequest(texts, choices, sampleTree(), std::nullopt).categoryId, sent)
             << remembered.toStdString();
     }
-    // Nothing remembered, or a stored name that is no type: a new product starts as goods.
-    EXPECT_EQ(create.initialChoices(QStringLiteral("unknown"), std::nullopt).type,
-              ProductType::goods);
-    EXPECT_EQ(create.initialChoices(std::nullopt, std::nullopt).type, ProductType::goods);
+}
+
+// A new product starts with the remembered type, by its member's exact name, or with none.
+TEST(ProductFormTest, ANewProductStartsWithTheRememberedTypeOrNone)
+{
+    const ProductForm create(ProductFormMode::create, std::nullopt,
+                             MoneyFormatter(CurrencyUnit::toman));
+    for (const auto& [remembered, type] :
+         std::vector<std::pair<std::optional<QString>, std::optional<ProductType>>>{
+             {QStringLiteral("goods"), ProductType::goods},
+             {QStringLiteral("service"), ProductType::service},
+             {std::nullopt, std::nullopt},
+             {QStringLiteral("Goods"), std::nullopt},
+             {QStringLiteral("unknown"), std::nullopt},
+             {QString(), std::nullopt}}) {
+        const ProductFormChoices choices = create.initialChoices(remembered, std::nullopt);
+        EXPECT_EQ(choices.type, type)
+            << remembered.value_or(QStringLiteral("(none)")).toStdString();
+        EXPECT_EQ(create.trackStockInEffect(choices, std::nullopt), type == ProductType::goods)
+            << "the stock section is for goods only";
+    }
 }
 
 TEST(ProductFormTest, Validation)

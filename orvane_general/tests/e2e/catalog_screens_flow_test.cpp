@@ -37,6 +37,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -326,6 +327,60 @@ TEST_F(CatalogScreensFlowTest, ANewProductEndsBackOnTheListOnceAndItsNewCategory
     click(ProductFormPage::kSubmitKey);
     awaitLocation(QStringLiteral("/products"));
     EXPECT_EQ(router().stack(), QStringList{QStringLiteral("/products")});
+}
+
+// A new user's first product has no type until one is chosen: no stock section, and a save that
+// asks for the type. The type chosen for it is where the next new product starts.
+TEST_F(CatalogScreensFlowTest, ANewProductStartsWithoutATypeUntilOneIsRemembered)
+{
+    signInToTheMarket();
+    router().go(QStringLiteral("/products"));
+    awaitLocation(QStringLiteral("/products"));
+    click(ProductListPage::kAddActionKey);
+    awaitLocation(QStringLiteral("/products/new"));
+    auto* kind = visible<QComboBox>(ProductFormPage::kTypeKey);
+    ASSERT_NE(kind, nullptr);
+    const auto shownNow = [&](const QString& key) {
+        for (QWidget* widget : router().currentPage()->findChildren<QWidget*>(key))
+            if (widget->isVisible())
+                return true;
+        return false;
+    };
+    EXPECT_EQ(kind->currentIndex(), -1);
+    EXPECT_EQ(kind->currentText(), QString());
+    EXPECT_FALSE(shownNow(ProductFormPage::kStockSectionKey));
+
+    const QString name = QStringLiteral("کیسه خرید آزمایشی");
+    type(ProductFormPage::kNameKey, name);
+    type(ProductFormPage::kSalePriceKey, QStringLiteral("5000"));
+    click(ProductFormPage::kSubmitKey);
+    auto* error = visible<QLabel>(ProductFormPage::errorKey(ProductFormPage::kTypeKey));
+    ASSERT_NE(error, nullptr) << "saving asks for the type";
+    EXPECT_EQ(error->text(), ProductForm::kRequired);
+    EXPECT_EQ(router().location(), QStringLiteral("/products/new"));
+
+    // Goods bring the stock section; a service takes it away again.
+    for (const auto& [index, stock] : {std::pair{0, true}, std::pair{1, false}}) {
+        kind->setCurrentIndex(index);
+        emit kind->activated(index);
+        processEvents(3);
+        EXPECT_EQ(shownNow(ProductFormPage::kStockSectionKey), stock) << index;
+    }
+    click(ProductFormPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/products"));
+    ProductListQuery query;
+    query.q = name;
+    const ProductPage sent = testing::syncAwait(products()->listProducts(query));
+    ASSERT_EQ(sent.data.size(), 1u);
+    EXPECT_EQ(sent.data.front().type, ProductType::service);
+
+    // The next new product starts as the last one made.
+    click(ProductListPage::kAddActionKey);
+    awaitLocation(QStringLiteral("/products/new"));
+    kind = visible<QComboBox>(ProductFormPage::kTypeKey);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->currentText(), QStringLiteral("خدمت"));
+    EXPECT_FALSE(shownNow(ProductFormPage::kStockSectionKey));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_form_page.h"
 #include "platform/ui/detached.h"
+#include "preferences/last_choice_store.h"
+#include "preferences/preferences_providers.h"
 #include "widgets/barcode_fields.h"
 #include "widgets/unsaved_changes_guard.h"
 
@@ -190,17 +192,63 @@ TEST_F(ProductFormTest, LeavingAsksOnlyAfterAChangeThatCounts)
     }
 }
 
-// A first product starts as goods, and the toggle of the further fields says what a click on it
-// does.
-TEST_F(ProductFormTest, ANewProductStartsAsGoodsAndTheMoreToggleSaysWhatItDoes)
+// A new product starts with the type remembered from the last one made, and with none when no
+// type is remembered: nothing stocked is guessed, and saving asks for the type.
+TEST_F(ProductFormTest, ANewProductStartsWithTheRememberedTypeOrNone)
+{
+    struct Case
+    {
+        const char* what;
+        std::optional<QString> remembered;
+        QString shown;
+        bool stock;
+    };
+    for (const Case& c :
+         {Case{"nothing remembered", std::nullopt, QString(), false},
+          Case{"a name that is no type", QStringLiteral("Goods"), QString(), false},
+          Case{"a service", QStringLiteral("service"), QStringLiteral("خدمت"), false},
+          Case{"goods", QStringLiteral("goods"), QStringLiteral("کالا"), true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.remembered)
+            syncAwait(program->read(lastChoiceStoreProvider)
+                          ->write(kProductTypeChoiceKey.toString(), *c.remembered));
+        page = new ProductFormPage(*program, ProductFormMode::create, std::nullopt);
+        show(page, 900);
+        auto* kind = find<QComboBox>(ProductFormPage::kTypeKey);
+        ASSERT_NE(kind, nullptr);
+        EXPECT_EQ(kind->currentText(), c.shown);
+        EXPECT_EQ(shown(ProductFormPage::kStockSectionKey), c.stock);
+        EXPECT_EQ(shown(ProductFormPage::kOpeningQuantityKey), c.stock);
+        if (c.shown.isEmpty()) {
+            // Saving without a type sends nothing and says so under the type.
+            type(ProductFormPage::kNameKey, QStringLiteral("کالای بی‌نوع"));
+            type(ProductFormPage::kSalePriceKey, QStringLiteral("1000"));
+            page->save();
+            processEvents(3);
+            EXPECT_FALSE(page->isSaving());
+            EXPECT_EQ(labelText(ProductFormPage::errorKey(ProductFormPage::kTypeKey)),
+                      ProductForm::kRequired);
+            // Goods chosen then: the stock section comes.
+            kind->setCurrentIndex(0);
+            emit kind->activated(0);
+            processEvents(3);
+            EXPECT_TRUE(shown(ProductFormPage::kStockSectionKey));
+        }
+        window.reset();
+        processEvents(3);
+    }
+    ProductListQuery query;
+    query.q = QStringLiteral("کالای بی‌نوع");
+    EXPECT_TRUE(
+        syncAwait(program->read(productRepositoryProvider)->listProducts(query)).data.empty())
+        << "nothing without a type reached the server";
+}
+
+// The toggle of the further fields says what a click on it does.
+TEST_F(ProductFormTest, TheMoreToggleSaysWhatItDoes)
 {
     page = new ProductFormPage(*program, ProductFormMode::create, std::nullopt);
     show(page, 900);
-    auto* kind = find<QComboBox>(ProductFormPage::kTypeKey);
-    ASSERT_NE(kind, nullptr);
-    EXPECT_EQ(kind->currentText(), QStringLiteral("کالا"));
-    EXPECT_TRUE(shown(ProductFormPage::kOpeningQuantityKey)) << "goods show their stock";
-
     auto* more = find<QToolButton>(ProductFormPage::kMoreKey);
     ASSERT_NE(more, nullptr);
     for (const auto& [open, label] : std::vector<std::pair<bool, QString>>{
