@@ -23,6 +23,7 @@
 #include "platform/time/clock.h"
 #include "support/list_rows.h"
 #include "support/program_fixture.h"
+#include "theme/orvane_theme.h"
 #include "treasury/cheque_form_controller.h"
 #include "treasury/cheque_reader.h"
 #include "treasury/treasury_account_repository.h"
@@ -326,6 +327,16 @@ TEST_F(ChequeFlowTest, AReceivedChequeWithAPhotoIsSpreadDepositedAndCleared)
     ASSERT_TRUE(driveUntil(
         [&] { return detail->cheque()->status == ChequeStatus::cleared && !detail->isBusy(); }));
     EXPECT_NE(visible(ChequeDetailPage::kNoActionsKey), nullptr);
+
+    // Opened again, the cleared cheque still says how far its due date is, in the muted ink.
+    detail = openDetail(id);
+    ASSERT_NE(detail, nullptr);
+    auto* dueIn = visible<QLabel>(ChequeDetailPage::kRelativeDueKey);
+    ASSERT_NE(dueIn, nullptr);
+    EXPECT_EQ(dueIn->text(), QStringLiteral("2 روز دیگر")) << "due two days after it was made";
+    dueIn->ensurePolished();
+    EXPECT_EQ(dueIn->palette().color(QPalette::WindowText),
+              currentOrvaneTheme().scheme.onSurfaceVariant);
 
     // The party owes what the cheque paid of its invoices less.
     EXPECT_EQ(partyOf(partyId).outstandingBalance.value_or(0), balanceBefore - rials);

@@ -213,18 +213,18 @@ QWidget* ChequeDetailPage::buildSummary(const Cheque& cheque)
     dueLine->addWidget(calendar);
     dueLine->addWidget(
         chequeText(QStringLiteral("سررسید ") + formatChequeDate(cheque.dueDate), body));
-    // How far the due date is only matters while the cheque still waits for it: a cleared or
-    // bounced cheque that says "2 days left" reads as still pending.
+    const int days = chequeDaysUntilDue(cheque.dueDate, m_container.read(clockProvider)->now());
+    auto* relative = chequeText(chequeRelativeDueLabel(days), body, 14, QFont::DemiBold);
+    relative->setObjectName(kRelativeDueKey);
+    // Urgency only while the cheque still waits for its date; a settled one says it in the
+    // muted ink.
     const bool running =
         cheque.status == ChequeStatus::inHand || cheque.status == ChequeStatus::deposited;
-    if (running) {
-        const int days = chequeDaysUntilDue(cheque.dueDate, m_container.read(clockProvider)->now());
-        auto* relative = chequeText(chequeRelativeDueLabel(days), body, 14, QFont::DemiBold);
-        relative->setObjectName(kRelativeDueKey);
-        relative->setStyleSheet(
-            QStringLiteral("color: %1;").arg(chequeDueColor(theme.scheme, days).name()));
-        dueLine->addWidget(relative);
-    }
+    relative->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg((running ? chequeDueColor(theme.scheme, days) : theme.scheme.onSurfaceVariant)
+                     .name()));
+    dueLine->addWidget(relative);
     dueLine->addStretch(1);
     column->addLayout(dueLine);
     auto* card = new SoftCard(body);

@@ -15,6 +15,8 @@
 #include "platform/ui/snack_bar_host.h"
 #include "support/general_client_fixture.h"
 #include "support/typing.h"
+#include "theme/orvane_theme.h"
+#include "treasury/cheque_display.h"
 #include "treasury/cheque_photo.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/empty_state_view.h"
@@ -190,8 +192,10 @@ TEST_F(ChequePagesTest, TheDetailActionBarAndDueInFollowDirectionAndStatus)
         std::vector<QString> buttons;
         std::optional<QString> noActions;
         bool editable;
-        // Only a cheque still waiting for its due date says how far it is.
-        bool dueIn;
+        int dueInDays;
+        QString dueIn;
+        // Only a cheque still waiting for its date shows how near it is in the due colours.
+        bool urgent;
     };
     const std::vector<Case> cases{
         {"receivable",
@@ -199,15 +203,33 @@ TEST_F(ChequePagesTest, TheDetailActionBarAndDueInFollowDirectionAndStatus)
          {"واگذاری به بانک", "خرج کردن چک", "ابطال"},
          std::nullopt,
          true,
+         20,
+         QStringLiteral("20 روز دیگر"),
          true},
-        {"payable", "in_hand", {"ارائه به بانک", "ابطال"}, std::nullopt, true, true},
-        {"receivable", "deposited", {"وصول", "برگشت"}, std::nullopt, false, true},
+        {"payable",
+         "in_hand",
+         {"ارائه به بانک", "ابطال"},
+         std::nullopt,
+         true,
+         1,
+         QStringLiteral("فردا"),
+         true},
+        {"receivable",
+         "deposited",
+         {"وصول", "برگشت"},
+         std::nullopt,
+         false,
+         -3,
+         QStringLiteral("3 روز گذشته"),
+         true},
         {"payable",
          "cleared",
          {},
          QStringLiteral(
              "این چک وصول شده و تغییر دیگری نمی‌پذیرد."),
          false,
+         -3,
+         QStringLiteral("3 روز گذشته"),
          false},
         {"receivable",
          "bounced",
@@ -215,19 +237,23 @@ TEST_F(ChequePagesTest, TheDetailActionBarAndDueInFollowDirectionAndStatus)
          QStringLiteral(
              "این چک برگشت خورده و تغییر دیگری نمی‌پذیرد."),
          false,
+         1,
+         QStringLiteral("فردا"),
          false},
         {"receivable",
          "strange",
          {},
          QStringLiteral("برای این چک اقدامی در دسترس نیست."),
          false,
+         20,
+         QStringLiteral("20 روز دیگر"),
          false},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(std::string(testCase.direction) + " " + testCase.status);
         {
             std::lock_guard lock(mutex);
-            shownCheque = chequeJson(5, testCase.direction, testCase.status);
+            shownCheque = chequeJson(5, testCase.direction, testCase.status, testCase.dueInDays);
         }
         auto* page = open<ChequeDetailPage>(
             [this](QWidget* parent) { return new ChequeDetailPage(*container, 5, parent); });
@@ -291,10 +317,16 @@ TEST_F(ChequePagesTest, TheDetailActionBarAndDueInFollowDirectionAndStatus)
         auto* edit = window->findChild<QToolButton*>(ChequeDetailPage::kEditKey);
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->isVisibleTo(window.get()), testCase.editable);
+        // Every cheque says how far its due date is.
         auto* dueIn = window->findChild<QLabel*>(ChequeDetailPage::kRelativeDueKey);
-        EXPECT_EQ(dueIn && dueIn->isVisibleTo(window.get()), testCase.dueIn);
-        if (dueIn && testCase.dueIn)
-            EXPECT_EQ(dueIn->text(), QStringLiteral("20 روز دیگر"));
+        ASSERT_NE(dueIn, nullptr);
+        EXPECT_TRUE(dueIn->isVisibleTo(window.get()));
+        EXPECT_EQ(dueIn->text(), testCase.dueIn);
+        const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+        dueIn->ensurePolished();
+        EXPECT_EQ(dueIn->palette().color(QPalette::WindowText),
+                  testCase.urgent ? chequeDueColor(scheme, testCase.dueInDays)
+                                  : scheme.onSurfaceVariant);
     }
 }
 
