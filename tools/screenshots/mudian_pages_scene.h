@@ -1,8 +1,8 @@
 #pragma once
 
-// The tax-system overview of the demo supermarket (live, with invoices to look at), each step of
-// the settings wizard for the demo shop taken as far as that step, and the customer-message page
-// of the supermarket with its statistics.
+// The tax-system overview of the demo supermarket (live, with invoices to look at), the settings
+// wizard of the demo shop taken as far as each step and scrolled to that step's card, and the
+// customer-message page of the supermarket with its statistics.
 
 #include "features/mudian/mudian_overview_page.h"
 #include "features/mudian/mudian_settings_page.h"
@@ -27,7 +27,7 @@ class MudianPagesScene final : public StandInScene
 public:
     enum class Page { overview, wizard, thankYou };
 
-    // `step`: the wizard's step shown, with the steps before it done.
+    // `step`: the wizard's step scrolled to, with the steps before it done.
     MudianPagesScene(Page page, int step)
         : StandInScene(
               page == Page::wizard ? standin::kDemoMobile : standin::kMarketOwnerMobile,
@@ -63,13 +63,18 @@ public:
             auto* wizard = static_cast<MudianSettingsPage*>(m_page);
             wait([&] { return wizard->controller()->state().settings.has_value(); });
             wait([] { return false; }, 100);
-            wizard->showStep(m_step);
             if (m_step == 3)
                 if (auto* field =
                         wizard->findChild<QPlainTextEdit*>(MudianSettingsPage::kCertificateKey))
                     field->setPlainText(QStringLiteral("-----BEGIN CERTIFICATE-----\n"
                                                        "MIIDdzCCAl+gAwIBAgIEbF0e1DANBgkqhkiG9w0B\n"
                                                        "-----END CERTIFICATE-----"));
+            // The list scrolled to the step's card, from the top for the first.
+            wait([] { return false; }, 100);
+            if (m_step > 1)
+                if (auto* card =
+                        wizard->findChild<QWidget*>(MudianSettingsPage::stepCardKey(m_step)))
+                    wizard->scrollArea()->ensureWidgetVisible(card, 0, 16);
             break;
         }
         case Page::thankYou:

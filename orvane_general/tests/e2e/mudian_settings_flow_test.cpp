@@ -92,9 +92,18 @@ TEST_F(MudianSettingsFlowTest, FiveStepsToTrialThenTheCountsAndASendOfEveryQueue
     auto* page = openPage<MudianSettingsPage>(QStringLiteral("/settings/mudian"));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(driveUntil([&] { return page->controller()->state().settings.has_value(); }));
-    EXPECT_EQ(page->currentStep(), 1) << "nothing is done yet";
     EXPECT_EQ(visible<MudianStatusChip>(MudianSettingsPage::kIntroChipKey)->label(),
               QStringLiteral("خاموش"));
+    // The five steps at once, one under the other, none done yet.
+    std::vector<StepCard*> cards;
+    for (int step = 1; step <= 5; ++step) {
+        auto* card = visible<StepCard>(MudianSettingsPage::stepCardKey(step));
+        ASSERT_NE(card, nullptr) << step;
+        EXPECT_FALSE(card->done()) << step;
+        if (!cards.empty())
+            EXPECT_GT(card->mapTo(page, QPoint()).y(), cards.back()->mapTo(page, QPoint()).y());
+        cards.push_back(card);
+    }
 
     // 1: the memory id and the economic code.
     fill(MudianSettingsPage::kFiscalIdKey, QStringLiteral("a11216"));
@@ -104,7 +113,6 @@ TEST_F(MudianSettingsFlowTest, FiveStepsToTrialThenTheCountsAndASendOfEveryQueue
     EXPECT_EQ(page->controller()->state().settings->fiscalId, QStringLiteral("A11216"));
 
     // 2: the key and its signing request, copied to the clipboard.
-    click(MudianSettingsPage::kNextKey);
     fill(MudianSettingsPage::kOrganizationKey, QStringLiteral("فروشگاه دیجیتال آرین"));
     fill(MudianSettingsPage::kNationalIdKey, QStringLiteral("10101010101"));
     runStep(page, MudianSettingsPage::kCreateKeyKey);
@@ -117,18 +125,15 @@ TEST_F(MudianSettingsFlowTest, FiveStepsToTrialThenTheCountsAndASendOfEveryQueue
     EXPECT_EQ(QGuiApplication::clipboard()->text(), csr->toPlainText());
 
     // 3: a trial certificate of the server's own.
-    click(MudianSettingsPage::kNextKey);
     runStep(page, MudianSettingsPage::kSelfSignedKey);
     EXPECT_TRUE(page->controller()->state().settings->hasCertificate);
 
     // 4: the check.
-    click(MudianSettingsPage::kNextKey);
     runStep(page, MudianSettingsPage::kCheckKey);
     ASSERT_NE(visible(MudianSettingsPage::kCheckMessageKey), nullptr);
     EXPECT_EQ(page->controller()->state().settings->lastCheckOk, true);
 
     // 5: on, in trial mode.
-    click(MudianSettingsPage::kNextKey);
     auto* toggle = visible<SwitchRow>(MudianSettingsPage::kEnabledKey);
     ASSERT_NE(toggle, nullptr);
     QTest::mouseClick(toggle, Qt::LeftButton);
@@ -136,8 +141,8 @@ TEST_F(MudianSettingsFlowTest, FiveStepsToTrialThenTheCountsAndASendOfEveryQueue
     EXPECT_EQ(visible<MudianStatusChip>(MudianSettingsPage::kIntroChipKey)->label(),
               QStringLiteral("روشن — حالت آزمایشی"));
     for (int step = 1; step <= 4; ++step)
-        EXPECT_TRUE(page->findChild<StepCard*>(MudianSettingsPage::stepCardKey(step))->done())
-            << step;
+        EXPECT_TRUE(cards[step - 1]->done()) << step;
+    EXPECT_FALSE(cards[4]->done()) << "on, but in trial mode";
 
     // The overview, over the wizard.
     click(MudianSettingsPage::kOverviewKey);

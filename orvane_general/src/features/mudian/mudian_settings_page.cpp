@@ -199,11 +199,6 @@ QString StepCard::description() const
     return m_description->text();
 }
 
-QString MudianSettingsPage::stepKey(int number)
-{
-    return QStringLiteral("mudian-step-%1").arg(number);
-}
-
 QString MudianSettingsPage::stepCardKey(int number)
 {
     return QStringLiteral("mudian-step-card-%1").arg(number);
@@ -241,8 +236,7 @@ MudianSettingsPage::MudianSettingsPage(ProviderContainer& container, QWidget* pa
       m_controller(makeMudianSettingsController(container, this))
 {
     buildWizard();
-    // The first field is the first step's, when the wizard opens on it.
-    setFirstField([this]() -> QWidget* { return m_current == 1 ? m_fiscalId : nullptr; });
+    setFirstField([this]() -> QWidget* { return m_fiscalId; });
     followSettingsController(
         this, m_controller, &MudianSettingsController::settingsApplied, [this] { render(); },
         [this](const MudianSettings& settings) { apply(settings); });
@@ -257,36 +251,7 @@ void MudianSettingsPage::buildWizard()
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     addToColumn(buildIntro());
 
-    // Every step at a glance: its mark and title; a click shows it.
-    std::vector<QWidget*> list;
-    for (int number = 1; number <= 5; ++number) {
-        auto* button = new QPushButton;
-        button->setObjectName(stepKey(number));
-        button->setProperty("orvaneVariant", QStringLiteral("text"));
-        button->setCheckable(true);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setAccessibleName(stepTitle(number));
-        auto* inside = new QHBoxLayout(button);
-        inside->setContentsMargins(8, 4, 12, 4);
-        inside->setSpacing(8);
-        m_stepMarks[number - 1] = new StepCircle(number, button);
-        m_stepMarks[number - 1]->setAttribute(Qt::WA_TransparentForMouseEvents);
-        inside->addWidget(m_stepMarks[number - 1]);
-        auto* title = wrappedText(stepTitle(number), TextRole::labelLarge, scheme.onSurface);
-        title->setWordWrap(false);
-        title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        inside->addWidget(title);
-        button->setMinimumSize(inside->sizeHint());
-        connect(button, &QPushButton::clicked, this, [this, number] { showStep(number); });
-        list.push_back(button);
-        m_stepButtons[number - 1] = button;
-    }
-    addToColumn(flowRow(list));
-
-    // One step's card at a time; a hidden one takes no room.
-    m_steps = new QWidget;
-    auto* stepColumn = new QVBoxLayout(m_steps);
-    stepColumn->setContentsMargins(0, 0, 0, 0);
+    // The five steps one under the other, each with its mark, title, description and actions.
     m_cards = {
         new StepCard(1, stepTitle(1), detailsStep()), new StepCard(2, stepTitle(2), keyStep()),
         new StepCard(3, stepTitle(3), certificateStep()),
@@ -298,24 +263,7 @@ void MudianSettingsPage::buildWizard()
     m_cards[4]->setDescription(QStringLiteral(
         "اول در حالت آزمایشی امتحان کن. وقتی بررسی اتصال سبز بود، به حالت واقعی برو."));
     for (StepCard* card : m_cards)
-        stepColumn->addWidget(card);
-    addToColumn(m_steps);
-
-    auto* navigationRow = new QWidget;
-    auto* navigation = new QHBoxLayout(navigationRow);
-    navigation->setContentsMargins(0, 0, 0, 0);
-    m_back = new QPushButton(QStringLiteral("قبلی"));
-    m_back->setObjectName(kBackKey);
-    m_back->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    connect(m_back, &QPushButton::clicked, this, [this] { showStep(m_current - 1); });
-    m_next = new QPushButton(QStringLiteral("ادامه"));
-    m_next->setObjectName(kNextKey);
-    m_next->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    connect(m_next, &QPushButton::clicked, this, [this] { showStep(m_current + 1); });
-    navigation->addWidget(m_back);
-    navigation->addStretch(1);
-    navigation->addWidget(m_next);
-    addToColumn(navigationRow);
+        addToColumn(card);
 
     auto* overview =
         iconTextButton(QStringLiteral("وضعیت مؤدیان (فاکتورهای نیازمند توجه)"), kOverviewKey,
@@ -323,7 +271,6 @@ void MudianSettingsPage::buildWizard()
     connect(overview, &QPushButton::clicked, this,
             [this] { runDetached(container().read(routerProvider)->push(routes::kMudian)); });
     addToColumn(overview, Qt::AlignLeading);
-    showStep(1);
 }
 
 QWidget* MudianSettingsPage::buildIntro()
@@ -514,23 +461,6 @@ QWidget* MudianSettingsPage::enableStep()
     return content;
 }
 
-void MudianSettingsPage::showStep(int number)
-{
-    m_current = std::clamp(number, 1, 5);
-    for (int i = 0; i < 5; ++i) {
-        const bool current = i == m_current - 1;
-        m_cards[i]->setVisible(current);
-        m_stepButtons[i]->setChecked(current);
-        // The step shown stands out in the list.
-        m_stepButtons[i]->setProperty("orvaneVariant",
-                                      current ? QStringLiteral("tonal") : QStringLiteral("text"));
-        m_stepButtons[i]->style()->unpolish(m_stepButtons[i]);
-        m_stepButtons[i]->style()->polish(m_stepButtons[i]);
-    }
-    m_back->setEnabled(m_current > 1);
-    m_next->setEnabled(m_current < 5);
-}
-
 void MudianSettingsPage::apply(const MudianSettings& settings)
 {
     m_fiscalId->setText(settings.fiscalId.value_or(QString()));
@@ -540,13 +470,6 @@ void MudianSettingsPage::apply(const MudianSettings& settings)
         m_organization->setText(settings.defaultOrganizationName.value_or(QString()));
     if (m_nationalId->text().isEmpty())
         m_nationalId->setText(settings.defaultNationalId.value_or(QString()));
-    if (!m_stepChosen) {
-        // The first visit opens on the first step still to do.
-        m_stepChosen = true;
-        const std::array<bool, 5> done = stepsDone(settings);
-        const auto open = std::find(done.begin(), done.end(), false);
-        showStep(open == done.end() ? 5 : int(open - done.begin()) + 1);
-    }
 }
 
 void MudianSettingsPage::render()
@@ -572,10 +495,8 @@ void MudianSettingsPage::renderSettings(const MudianSettings& settings)
         m_introChipSlot->addWidget(m_introChip);
     }
     const std::array<bool, 5> done = stepsDone(settings);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         m_cards[i]->setDone(done[i]);
-        m_stepMarks[i]->setDone(done[i]);
-    }
 
     m_createKey->setLabel(settings.hasKey ? kNewKeyText : kCreateKeyText);
     m_createKey->setTonal(settings.hasKey);

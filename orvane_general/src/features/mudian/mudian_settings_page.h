@@ -1,8 +1,8 @@
 #pragma once
 
-// "/settings/mudian": the five steps of connecting the business to the tax system as a desktop
-// wizard: every step visible with whether the server counts it as done, one step's fields at a
-// time with Back and Next, and each action one request whose answer (the whole new settings) the
+// "/settings/mudian": the five steps of connecting the business to the tax system, as numbered
+// cards one under the other in one scrolling column, each with whether the server counts it as
+// done and its own actions; each action is one request whose answer (the whole new settings) the
 // page then shows.
 
 #include "mudian/models/mudian_settings.h"
@@ -119,13 +119,9 @@ public:
     static inline const QString kModeKey = QStringLiteral("mudian-mode-selector");
     static inline const QString kModeTextKey = QStringLiteral("mudian-mode-text");
     static inline const QString kOverviewKey = QStringLiteral("mudian-overview-button");
-    static inline const QString kBackKey = QStringLiteral("mudian-step-back");
-    static inline const QString kNextKey = QStringLiteral("mudian-step-next");
     static inline const QString kReplaceDialogKey = QStringLiteral("mudian-replace-key-dialog");
     static inline const QString kReplaceYesKey = QStringLiteral("mudian-replace-key-yes");
     static inline const QString kReplaceNoKey = QStringLiteral("mudian-replace-key-no");
-    // "mudian-step-1" … "mudian-step-5": the step's entry in the list of steps.
-    static QString stepKey(int number);
     // "mudian-step-card-1" …: the step's card.
     static QString stepCardKey(int number);
     // "mudian-mode-dry_run", "mudian-mode-live".
@@ -164,9 +160,6 @@ public:
     explicit MudianSettingsPage(ProviderContainer& container, QWidget* parent = nullptr);
 
     MudianSettingsController* controller() const { return m_controller; }
-    // The step shown, 1 to 5.
-    int currentStep() const { return m_current; }
-    void showStep(int number);
 
 private:
     void buildWizard();
@@ -187,14 +180,7 @@ private:
     MudianSettingsController* m_controller = nullptr;
     MudianStatusChip* m_introChip = nullptr;
     QVBoxLayout* m_introChipSlot = nullptr;
-    std::array<QPushButton*, 5> m_stepButtons{};
-    std::array<StepCircle*, 5> m_stepMarks{};
     std::array<StepCard*, 5> m_cards{};
-    QWidget* m_steps = nullptr;
-    QPushButton* m_back = nullptr;
-    QPushButton* m_next = nullptr;
-    int m_current = 1;
-    bool m_stepChosen = false;
 
     QLineEdit* m_fiscalId = nullptr;
     QLineEdit* m_economicCode = nullptr;

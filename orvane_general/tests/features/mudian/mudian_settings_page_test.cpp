@@ -86,7 +86,7 @@ protected:
     MudianSettingsPage* page = nullptr;
 };
 
-TEST_F(MudianSettingsPageTest, AFirstVisitShowsTheServersDefaultsAndOpensOnTheFirstStepToDo)
+TEST_F(MudianSettingsPageTest, AFirstVisitShowsTheServersDefaultsAndEveryStepInOneList)
 {
     open(Json{{"steps", steps({"fiscal_id", "economic_code"})},
               {"fiscal_id", "A11216"},
@@ -98,29 +98,59 @@ TEST_F(MudianSettingsPageTest, AFirstVisitShowsTheServersDefaultsAndOpensOnTheFi
     EXPECT_EQ(line(MudianSettingsPage::kEconomicCodeKey)->text(), QStringLiteral("41111111111"));
     EXPECT_EQ(line(MudianSettingsPage::kOrganizationKey)->text(), QStringLiteral("فروشگاه آرین"));
     EXPECT_EQ(line(MudianSettingsPage::kNationalIdKey)->text(), QStringLiteral("10101010101"));
-    EXPECT_EQ(page->currentStep(), 2);
-    EXPECT_TRUE(shown(MudianSettingsPage::stepCardKey(2)));
-    EXPECT_FALSE(shown(MudianSettingsPage::stepCardKey(1))) << "one step's fields at a time";
-    for (int number = 1; number <= 5; ++number)
-        EXPECT_TRUE(shown(MudianSettingsPage::stepKey(number))) << "every step in the list";
     // The signing request goes to whichever authority the business picks: no web site is named.
     const QString keyStep = find<StepCard>(MudianSettingsPage::stepCardKey(2))->description();
     EXPECT_FALSE(
         keyStep.contains(QRegularExpression(QStringLiteral("[A-Za-z0-9-]+\\.[A-Za-z]{2,}"))))
         << keyStep.toStdString();
     EXPECT_FALSE(keyStep.contains(QStringLiteral("{domain}")));
-    EXPECT_TRUE(find<StepCard>(MudianSettingsPage::stepCardKey(1))->done());
-    EXPECT_FALSE(find<StepCard>(MudianSettingsPage::stepCardKey(2))->done());
 
-    press(MudianSettingsPage::kBackKey);
-    EXPECT_EQ(page->currentStep(), 1);
-    EXPECT_FALSE(find<QAbstractButton>(MudianSettingsPage::kBackKey)->isEnabled());
-    for (int i = 0; i < 6; ++i)
-        press(MudianSettingsPage::kNextKey);
-    EXPECT_EQ(page->currentStep(), 5);
-    EXPECT_FALSE(find<QAbstractButton>(MudianSettingsPage::kNextKey)->isEnabled());
-    press(MudianSettingsPage::stepKey(3));
-    EXPECT_EQ(page->currentStep(), 3);
+    // The intro, the five numbered cards with their done marks and their own actions, and the
+    // overview's button, one under the other in one scrolling list.
+    const struct
+    {
+        int number;
+        bool done;
+        std::vector<QString> actions;
+    } cards[] = {
+        {1, true, {MudianSettingsPage::kFiscalIdKey, MudianSettingsPage::kSaveDetailsKey}},
+        {2, false, {MudianSettingsPage::kNationalIdKey, MudianSettingsPage::kCreateKeyKey}},
+        {3, false, {MudianSettingsPage::kUploadKey, MudianSettingsPage::kSelfSignedKey}},
+        {4, false, {MudianSettingsPage::kCheckKey}},
+        {5, false, {MudianSettingsPage::kEnabledKey, MudianSettingsPage::kModeKey}},
+    };
+    const auto top = [&](const QWidget* widget) { return widget->mapTo(page, QPoint()).y(); };
+    QWidget* intro = find(MudianSettingsPage::kRulesLinkKey);
+    ASSERT_NE(intro, nullptr);
+    int above = top(intro);
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.number);
+        auto* shownCard = find<StepCard>(MudianSettingsPage::stepCardKey(card.number));
+        ASSERT_NE(shownCard, nullptr);
+        EXPECT_TRUE(shownCard->isVisible());
+        EXPECT_GT(top(shownCard), above);
+        above = top(shownCard);
+        EXPECT_EQ(shownCard->done(), card.done);
+        for (const QString& key : card.actions) {
+            auto* action = shownCard->findChild<QWidget*>(key);
+            EXPECT_TRUE(action && action->isVisible()) << key.toStdString();
+        }
+    }
+    QWidget* overview = find(MudianSettingsPage::kOverviewKey);
+    ASSERT_NE(overview, nullptr);
+    EXPECT_GT(top(overview), above);
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+        EXPECT_TRUE(button->text() != QStringLiteral("قبلی") &&
+                    button->text() != QStringLiteral("ادامه"))
+            << "no paging through the steps";
+
+    // A wide window sets the cards in a centred column.
+    window->resize(1280, 900);
+    processEvents(5);
+    auto* first = find<StepCard>(MudianSettingsPage::stepCardKey(1));
+    const QRect at(first->mapTo(page, QPoint()), first->size());
+    EXPECT_LE(at.width(), kPageColumnWidth);
+    EXPECT_NEAR(at.center().x(), page->width() / 2, 16);
 }
 
 TEST_F(MudianSettingsPageTest, AnAnswerRefillsTheSavedFieldsAndKeepsTheTypedOnes)
@@ -157,7 +187,6 @@ TEST_F(MudianSettingsPageTest, TheKeyAndCertificateButtonsFollowTheKeyAndTheCert
     // A key and no certificate: a new key without asking, and without replace.
     answerWith(
         settingsAnswer(Json{{"has_key", true}, {"csr", "-----BEGIN CERTIFICATE REQUEST-----"}}));
-    page->showStep(2);
     line(MudianSettingsPage::kNationalIdKey)->setText(QStringLiteral("۱۰۱۰"));
     line(MudianSettingsPage::kOrganizationKey)->setText(QStringLiteral(" آرین "));
     press(MudianSettingsPage::kCreateKeyKey);
@@ -217,9 +246,7 @@ TEST_F(MudianSettingsPageTest, LiveModeHidesTheTrialCertificateAndTheCheckShowsI
     for (const auto& c : cases) {
         grant({});
         open(c.data);
-        page->showStep(3);
         EXPECT_EQ(shown(MudianSettingsPage::kSelfSignedKey), c.trialShown) << c.name;
-        page->showStep(4);
         EXPECT_EQ(shown(MudianSettingsPage::kCheckMessageKey), c.checkOk.has_value()) << c.name;
         if (c.checkOk) {
             QLabel* icon = find(MudianSettingsPage::kCheckMessageKey)->findChild<QLabel*>();
@@ -231,7 +258,6 @@ TEST_F(MudianSettingsPageTest, LiveModeHidesTheTrialCertificateAndTheCheckShowsI
 TEST_F(MudianSettingsPageTest, TheRequestIsCopiedAndAPastedNonCertificateGetsAMessage)
 {
     open(Json{{"has_key", true}, {"csr", "-----BEGIN CERTIFICATE REQUEST-----\nMIIB\n"}});
-    page->showStep(2);
     press(MudianSettingsPage::kCopyCsrKey);
     processEvents(3);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
@@ -239,7 +265,6 @@ TEST_F(MudianSettingsPageTest, TheRequestIsCopiedAndAPastedNonCertificateGetsAMe
     EXPECT_EQ(snackText(), MudianSettingsPage::kCsrCopiedText);
     snackBars->hideCurrent();
 
-    page->showStep(3);
     auto* certificate = find<QPlainTextEdit>(MudianSettingsPage::kCertificateKey);
     QGuiApplication::clipboard()->setText(QStringLiteral("MIIB this is not it"));
     certificate->setFocus();
@@ -263,7 +288,6 @@ TEST_F(MudianSettingsPageTest, TheRequestIsCopiedAndAPastedNonCertificateGetsAMe
 TEST_F(MudianSettingsPageTest, TheSwitchShowsTheServersAnswerAndWaitsForARunningStep)
 {
     open(Json{{"send_time", "22:00"}});
-    page->showStep(5);
     auto* toggle = find<SwitchRow>(MudianSettingsPage::kEnabledKey);
     holdAnswers();
     answerWith(TestResponse(422, R"({"errors":{"enabled":["اول مراحل را کامل کن."]}})"));
