@@ -345,12 +345,7 @@ QWidget* MudianSettingsPage::keyStep()
     connect(m_createKey, &QPushButton::clicked, this, [this] { runDetached(createKey()); });
     column->addWidget(flowRow({m_createKey}));
 
-    m_csrBox = new QFrame;
-    m_csrBox->setObjectName(QStringLiteral("mudian-csr-box"));
-    m_csrBox->setAutoFillBackground(true);
-    auto* box = new QVBoxLayout(m_csrBox);
-    box->setContentsMargins(12, 10, 12, 8);
-    box->setSpacing(6);
+    const auto [csrBody, box] = columnBox(6);
     box->addWidget(wrappedText(QStringLiteral("درخواست گواهی (CSR)"), TextRole::titleSmall,
                                scheme.onSurface, true));
     m_csr = new QPlainTextEdit;
@@ -367,6 +362,12 @@ QWidget* MudianSettingsPage::keyStep()
                                 QStringLiteral("content_copy"), scheme.primary);
     connect(copy, &QPushButton::clicked, this, [this] { copyCsr(); });
     box->addWidget(copy, 0, Qt::AlignLeading);
+    // A rounded box in the highest surface colour, as flat cards are.
+    auto* csrCard = new SoftCard(csrBody);
+    csrCard->setFlat(true);
+    csrCard->setPadding(QMargins(12, 10, 12, 8));
+    m_csrBox = csrCard;
+    m_csrBox->setObjectName(QStringLiteral("mudian-csr-box"));
     m_csrBox->hide();
     column->addWidget(m_csrBox);
     return content;
@@ -503,9 +504,6 @@ void MudianSettingsPage::renderSettings(const MudianSettings& settings)
     m_csrBox->setVisible(settings.csr.has_value());
     if (settings.csr && m_csr->toPlainText() != *settings.csr)
         m_csr->setPlainText(*settings.csr);
-    QPalette csrPalette = m_csrBox->palette();
-    csrPalette.setColor(QPalette::Window, scheme.surfaceContainerHighest);
-    m_csrBox->setPalette(csrPalette);
 
     m_cards[2]->setDescription(settings.certificateExpired       ? kExpiredText
                                : settings.certificateExpiresSoon ? kExpiresSoonText

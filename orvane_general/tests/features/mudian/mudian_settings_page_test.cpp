@@ -6,6 +6,7 @@
 #include "mudian_card_fixture.h"
 #include "platform/ui/detached.h"
 #include "support/typing.h"
+#include "theme/orvane_theme.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/error_state_view.h"
 #include "widgets/switch_row.h"
@@ -258,6 +259,14 @@ TEST_F(MudianSettingsPageTest, LiveModeHidesTheTrialCertificateAndTheCheckShowsI
 TEST_F(MudianSettingsPageTest, TheRequestIsCopiedAndAPastedNonCertificateGetsAMessage)
 {
     open(Json{{"has_key", true}, {"csr", "-----BEGIN CERTIFICATE REQUEST-----\nMIIB\n"}});
+    // The request sits in a rounded box of the highest surface colour: its corner shows what is
+    // behind it.
+    QWidget* box = find(QStringLiteral("mudian-csr-box"));
+    ASSERT_TRUE(box && box->isVisible());
+    const QImage drawn = box->grab().toImage();
+    const QColor highest = currentOrvaneTheme().scheme.surfaceContainerHighest;
+    EXPECT_EQ(drawn.pixelColor(4, drawn.height() / 2), highest);
+    EXPECT_NE(drawn.pixelColor(0, 0), highest);
     press(MudianSettingsPage::kCopyCsrKey);
     processEvents(3);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
