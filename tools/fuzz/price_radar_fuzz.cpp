@@ -1,14 +1,21 @@
 // Feeds arbitrary bytes to what the price radar reads from outside: the product page parser (the
 // bytes as a page), the address rules and the shop adapter's plan (the bytes as an address), the
 // number and currency readers, the shop API reader and the radar's answer readers (the bytes as
-// JSON). Nothing may throw but a reader's MalformedAnswer; the checks below are findings too.
+// JSON), and the reading engine's read of one claimed item (the bytes as the page, or the shop
+// API's answer, of a shop that writes rials and of one that writes toman). Nothing may throw but
+// a reader's MalformedAnswer; the checks below are findings too.
+//
+// The page comes from memory at once, so the engine's read has its report when it returns.
 //
 // Built with ORVANE_FUZZ=ON (clang) it is a libFuzzer target; built without, it is a plain
 // program that runs the files it is given once each, so a finding can be replayed anywhere.
 
+#include "platform/testing/sync_await.h"
+#include "price_radar/price_page_fetcher.h"
 #include "price_radar/price_page_parser.h"
 #include "price_radar/price_radar_models.h"
 #include "price_radar/price_url.h"
+#include "price_radar/radar_reading_engine.h"
 #include "tools/fuzz/fuzz_support.h"
 
 namespace {
@@ -35,6 +42,52 @@ void readPage(const QString& text)
     check(!reading.currency || *reading.currency == QLatin1String("rial") ||
               *reading.currency == QLatin1String("toman"),
           "a currency is rial or toman");
+}
+
+// Every address answered with the same bytes.
+class OneAnswer final : public PageTransport
+{
+public:
+    explicit OneAnswer(QByteArray body) : m_body(std::move(body)) {}
+    QCoro::Task<PageAnswer> get(QUrl) override { co_return PageAnswer{200, {}, m_body}; }
+
+private:
+    QByteArray m_body;
+};
+
+void readThroughEngine(const QByteArray& bytes)
+{
+    const auto fetcher = std::make_shared<PricePageFetcher>(std::make_shared<OneAnswer>(bytes));
+    struct Shop
+    {
+        const char* adapter;
+        const char* domain;
+        const char* url;
+    };
+    for (const Shop& shop :
+         {Shop{"generic", "shop.ir", "https://shop.ir/p/1"},
+          Shop{"digikala", "digikala.com", "https://www.digikala.com/product/dkp-1/x"}})
+        for (const char* unit : {"rial", "toman"}) {
+            const RadarSite site{QStringLiteral("shop"),
+                                 QStringLiteral("Shop"),
+                                 {QString::fromLatin1(shop.domain)},
+                                 QString::fromLatin1(shop.adapter),
+                                 QString::fromLatin1(unit),
+                                 {}};
+            const ClaimItem item{QStringLiteral("w"), QStringLiteral("t"),
+                                 QString::fromLatin1(shop.url), site.slug};
+            const ReadingReport report =
+                testing::syncAwait(RadarReadingEngine::readItem(fetcher, item, site));
+            check(report.status == QLatin1String("ok") ||
+                      report.status == PriceFetchFailure::kNotFound,
+                  "a page that answers is read or not found");
+            check((report.status == QLatin1String("ok")) == report.price.has_value(),
+                  "a reading has a price exactly when it is read");
+            check(!report.price ||
+                      (*report.price >= 0 && *report.price <= json_read::kLargestAmount),
+                  "a price read holds as an amount of rials");
+            report.toJson();
+        }
 }
 
 void readAddress(const QString& text)
@@ -79,6 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     readPage(text);
+    readThroughEngine(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     readAddress(text);
     readJson(Json(text.toStdString()));
     const Json value = fuzz::parsed(data, size);

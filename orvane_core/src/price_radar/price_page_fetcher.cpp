@@ -28,7 +28,17 @@ std::optional<QString> resolveLocation(const QString& current, const QString& lo
     return base.resolved(reference).toString(QUrl::FullyEncoded);
 }
 
-QCoro::Task<PageReading> fetchFromShopApi(std::shared_ptr<PageTransport> transport, QString url)
+// A reading whose price holds in rials, or "not_found": a page without one, or with more than any
+// amount may hold, is one the radar cannot read.
+PageReading withPrice(std::optional<PageReading> reading, const QString& sitePriceUnit)
+{
+    if (!reading || !reading->rials(sitePriceUnit))
+        throw PriceFetchFailure(PriceFetchFailure::kNotFound);
+    return std::move(*reading);
+}
+
+QCoro::Task<PageReading> fetchFromShopApi(std::shared_ptr<PageTransport> transport, QString url,
+                                          QString sitePriceUnit)
 {
     const auto plan = DigikalaReader::plan(url);
     if (!plan)
@@ -41,14 +51,11 @@ QCoro::Task<PageReading> fetchFromShopApi(std::shared_ptr<PageTransport> transpo
     const Json decoded = parseJsonOrDiscarded(text.toStdString());
     if (decoded.is_discarded())
         throw PriceFetchFailure(PriceFetchFailure::kNotFound);
-    auto reading = DigikalaReader::parse(decoded, plan->variantId);
-    if (!reading)
-        throw PriceFetchFailure(PriceFetchFailure::kNotFound);
-    co_return *reading;
+    co_return withPrice(DigikalaReader::parse(decoded, plan->variantId), sitePriceUnit);
 }
 
 QCoro::Task<PageReading> fetchPage(std::shared_ptr<PageTransport> transport, QString url,
-                                   QStringList domains)
+                                   QStringList domains, QString sitePriceUnit)
 {
     QString current = url;
     for (int redirects = 0;; ++redirects) {
@@ -58,10 +65,7 @@ QCoro::Task<PageReading> fetchPage(std::shared_ptr<PageTransport> transport, QSt
         const PageAnswer answer = co_await transport->get(QUrl(current, QUrl::StrictMode));
         if (answer.status < 300 || answer.status > 399) {
             checkStatus(answer.status);
-            const PageReading reading = PricePageParser().parse(pageText(answer.body));
-            if (!reading.price)
-                throw PriceFetchFailure(PriceFetchFailure::kNotFound);
-            co_return reading;
+            co_return withPrice(PricePageParser().parse(pageText(answer.body)), sitePriceUnit);
         }
         // Several targets name no one place to go: this page's failure, not the run's.
         if (answer.locations.size() > 1)
@@ -112,8 +116,9 @@ QCoro::Task<PageReading> PricePageFetcher::fetch(QString url, RadarSite site) co
     if (!PriceUrl::isFetchable(url, site.domains))
         throw PriceFetchFailure(PriceFetchFailure::kUnsupportedSite);
     if (site.adapter == QLatin1String("digikala"))
-        co_return co_await fetchFromShopApi(std::move(transport), std::move(url));
-    co_return co_await fetchPage(std::move(transport), std::move(url), site.domains);
+        co_return co_await fetchFromShopApi(std::move(transport), std::move(url), site.priceUnit);
+    co_return co_await fetchPage(std::move(transport), std::move(url), site.domains,
+                                 site.priceUnit);
 }
 
 } // namespace orvane

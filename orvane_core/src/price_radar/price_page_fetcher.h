@@ -70,7 +70,8 @@ public:
 
     explicit PricePageFetcher(std::shared_ptr<PageTransport> transport);
 
-    // A reading with a price, or PriceFetchFailure. `url` is the address as the server gave it.
+    // A reading whose price reads in rials (PageReading::rials with the site's unit), or
+    // PriceFetchFailure. `url` is the address as the server gave it.
     QCoro::Task<PageReading> fetch(QString url, RadarSite site) const;
 
     const std::shared_ptr<PageTransport>& transport() const { return m_transport; }

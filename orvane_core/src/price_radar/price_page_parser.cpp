@@ -1,5 +1,6 @@
 #include "price_radar/price_page_parser.h"
 
+#include "api/json_read.h"
 #include "platform/http/json_parse.h"
 
 #include <QRegularExpression>
@@ -249,6 +250,18 @@ qint64 PageReading::rialMultiplier(const QString& sitePriceUnit) const
     if (currency)
         return *currency == QLatin1String("rial") ? 1 : 10;
     return sitePriceUnit == QLatin1String("rial") ? 1 : 10;
+}
+
+std::optional<qint64> PageReading::rials(const QString& sitePriceUnit) const
+{
+    if (!price)
+        return std::nullopt;
+    // Compared before multiplying, so the product always fits.
+    const qint64 multiplier = rialMultiplier(sitePriceUnit);
+    const qint64 largest = json_read::kLargestAmount / multiplier;
+    if (*price > largest || *price < -largest)
+        return std::nullopt;
+    return *price * multiplier;
 }
 
 std::optional<qint64> PricePageParser::toInt(const Json& value)

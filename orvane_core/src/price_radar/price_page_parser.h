@@ -31,6 +31,9 @@ struct PageReading
     // 1 for a reading in rials, 10 for one in toman; without a currency the site's unit decides
     // ("rial" is 1, anything else 10).
     qint64 rialMultiplier(const QString& sitePriceUnit) const;
+    // The price in rials; nothing without a price, or for one that would hold more rials than any
+    // amount may (json_read::kLargestAmount either way): a shop's page is no reason to overflow.
+    std::optional<qint64> rials(const QString& sitePriceUnit) const;
 
     bool operator==(const PageReading&) const = default;
 };

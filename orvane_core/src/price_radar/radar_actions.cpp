@@ -93,7 +93,7 @@ QCoro::Task<LinkPreview> RadarActions::checkLink(QString url)
     preview.siteName = link.site.name;
     preview.title = reading.title;
     preview.imageUrl = reading.imageUrl;
-    preview.price = reading.price.value_or(0) * reading.rialMultiplier(link.site.priceUnit);
+    preview.price = reading.rials(link.site.priceUnit).value_or(0);
     preview.inStock = reading.available;
     co_return preview;
 }

@@ -123,22 +123,11 @@ QCoro::Task<RadarRunSummary> RadarReadingEngine::run(std::shared_ptr<State> stat
         }
         progress({RadarActivityKind::reading, item.url, std::nullopt});
 
-        std::optional<PageReading> page;
-        std::optional<PriceFetchFailure> failure;
-        try {
-            page = co_await state->fetcher->fetch(item.url, site);
-        } catch (const PriceFetchFailure& failed) {
-            failure = failed;
-        }
+        reading = co_await readItem(state->fetcher, item, site);
         state->lastRequestAt[item.site] = state->now();
         check();
-        if (page) {
+        if (reading.status == kOk) {
             state->blockedCount[item.site] = 0;
-            reading.status = kOk;
-            reading.price = *page->price * page->rialMultiplier(site.priceUnit);
-            reading.inStock = page->available;
-            reading.title = page->title;
-            reading.imageUrl = page->imageUrl;
             co_await report(reading);
             check();
             ++reads;
@@ -146,12 +135,11 @@ QCoro::Task<RadarRunSummary> RadarReadingEngine::run(std::shared_ptr<State> stat
             progress({RadarActivityKind::ok, item.url, std::nullopt});
             continue;
         }
-        reading.status = failure->code();
         co_await report(reading);
         check();
-        progress({RadarActivityKind::failed, item.url, failure->code()});
+        progress({RadarActivityKind::failed, item.url, reading.status});
         ++summary.failed;
-        if (failure->code() == PriceFetchFailure::kBlocked) {
+        if (reading.status == PriceFetchFailure::kBlocked) {
             const int blocked = ++state->blockedCount[item.site];
             if (blocked >= limits.breakerThreshold) {
                 const QDateTime until = state->now().addSecs(limits.breakerPauseMinutes * 60);
@@ -165,6 +153,25 @@ QCoro::Task<RadarRunSummary> RadarReadingEngine::run(std::shared_ptr<State> stat
     if (reads > 0)
         co_await state->store->addReads(reads);
     co_return summary;
+}
+
+QCoro::Task<ReadingReport> RadarReadingEngine::readItem(std::shared_ptr<PricePageFetcher> fetcher,
+                                                        ClaimItem item, RadarSite site)
+{
+    ReadingReport reading{item.watchId, item.claimToken, {}, {}, {}, {}, {}};
+    try {
+        const PageReading page = co_await fetcher->fetch(item.url, site);
+        reading.price = page.rials(site.priceUnit);
+        if (!reading.price)
+            throw PriceFetchFailure(PriceFetchFailure::kNotFound);
+        reading.status = kOk;
+        reading.inStock = page.available;
+        reading.title = page.title;
+        reading.imageUrl = page.imageUrl;
+    } catch (const PriceFetchFailure& failed) {
+        reading.status = failed.code();
+    }
+    co_return reading;
 }
 
 } // namespace orvane

@@ -76,6 +76,11 @@ public:
                                          std::optional<QStringList> watchIds = std::nullopt,
                                          StillWanted stillWanted = {});
 
+    // One claimed page read for its report: "ok" with the price in rials, or the failure's code
+    // ("not_found" for a price no amount may hold). What a run does with every page it reads.
+    static QCoro::Task<ReadingReport> readItem(std::shared_ptr<PricePageFetcher> fetcher,
+                                               ClaimItem item, RadarSite site);
+
 private:
     struct State;
     static QCoro::Task<RadarRunSummary> run(std::shared_ptr<State> state, Progress progress,

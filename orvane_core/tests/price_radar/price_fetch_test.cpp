@@ -170,8 +170,13 @@ PageAnswer page(int status, QByteArray body = {}, QStringList locations = {})
     return {status, std::move(locations), std::move(body)};
 }
 
-const QByteArray kPricedPage =
-    R"(<script type="application/ld+json">{"@type":"Product","offers":{"price":5000}}</script>)";
+QByteArray ldPage(const char* offer)
+{
+    return QByteArray(R"(<script type="application/ld+json">{"@type":"Product","offers":)") +
+           offer + "}</script>";
+}
+
+const QByteArray kPricedPage = ldPage(R"({"price":5000})");
 
 class PricePageFetcherTest : public ::testing::Test
 {
@@ -206,6 +211,22 @@ TEST_F(PricePageFetcherTest, AnswersAndRedirects)
     const std::vector<Case> cases{
         {"a page with a price", {page(200, kPricedPage)}, "ok 5000", 1},
         {"a page without a price", {page(200, "<html></html>")}, "PriceFetchFailure(not_found)", 1},
+        {"the most rials an amount holds",
+         {page(200, ldPage(R"({"price":1000000000000000})"))},
+         "ok 1000000000000000",
+         1},
+        {"a rial more than an amount holds",
+         {page(200, ldPage(R"({"price":1000000000000001})"))},
+         "PriceFetchFailure(not_found)",
+         1},
+        {"a toman more than an amount holds as rials",
+         {page(200, ldPage(R"({"price":100000000000001,"priceCurrency":"IRT"})"))},
+         "PriceFetchFailure(not_found)",
+         1},
+        {"a price in toman that overflows as rials",
+         {page(200, ldPage(R"({"price":1e18,"priceCurrency":"IRT"})"))},
+         "PriceFetchFailure(not_found)",
+         1},
         {"blocked", {page(403)}, "PriceFetchFailure(blocked: HTTP 403)", 1},
         {"too many requests", {page(429)}, "PriceFetchFailure(blocked: HTTP 429)", 1},
         {"missing", {page(404)}, "PriceFetchFailure(http_error: HTTP 404)", 1},
@@ -289,6 +310,11 @@ TEST_F(PricePageFetcherTest, TheShopAdapterReadsTheProductApi)
     transport->answers = {page(200, R"({"data":{"product":{"default_variant":
         {"status":"marketable","price":{"selling_price":4200}}}}})")};
     EXPECT_EQ(outcome(url), "ok 4200");
+    // The shop writes toman: a price that fits 64 bits may still not fit an amount as rials.
+    site.priceUnit = QStringLiteral("toman");
+    transport->answers = {page(200, R"({"data":{"product":{"default_variant":
+        {"status":"marketable","price":{"selling_price":1e17}}}}})")};
+    EXPECT_EQ(outcome(url), "PriceFetchFailure(not_found)");
 }
 
 TEST(CappedBody, StopsAtTheCap)

@@ -169,6 +169,49 @@ TEST_F(RadarReadingEngineTest, ReadsEachItemInTurnAndSpacesOneSite)
               (RadarActivity{RadarActivityKind::reading, QStringLiteral("https://shop.ir/1"), {}}));
 }
 
+TEST_F(RadarReadingEngineTest, APriceOfMoreRialsThanAnyAmountIsAnUnreadablePage)
+{
+    // Toman pages are made rials before they are judged, so the limit of 10^15 rials is 10^14
+    // toman; a shop's 10^18 toman once wrapped around instead.
+    struct Case
+    {
+        std::string id, site;
+        PageAnswer page;
+        std::string report;
+    };
+    const auto page = [](const char* html) { return PageAnswer{200, {}, QByteArray(html)}; };
+    const std::vector<Case> cases{
+        {"m1", "mall", pricedPage(100'000'000'000'000), "m1:ok:1000000000000000"},
+        {"m2", "mall", pricedPage(100'000'000'000'001), "m2:not_found"},
+        {"a1", "shop", pricedPage(1'000'000'000'000'000), "a1:ok:1000000000000000"},
+        {"a2", "shop", pricedPage(1'000'000'000'000'001), "a2:not_found"},
+        {"a3", "shop",
+         page(R"(<script type="application/ld+json">{"@type":"Product","name":"x",)"
+              R"("offers":{"price":1e18,"priceCurrency":"IRT"}}</script>)"),
+         "a3:not_found"},
+        {"m3", "mall",
+         page(R"(<meta property="product:price:amount" content="5000000000000000000">)"
+              R"(<meta property="product:price:currency" content="TOMAN">)"),
+         "m3:not_found"},
+    };
+    std::string items;
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        const std::string url = "https://" + c.site + ".ir/" + c.id;
+        items += (items.empty() ? "" : ",") + item(c.id, c.site, url);
+        transport->pages[QString::fromStdString(url)] = {c.page};
+        expected.push_back(c.report);
+    }
+    setAnswers(R"({"data":{"items":[)" + items + "]}}");
+    run();
+    ASSERT_FALSE(error);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(reports(), expected);
+    EXPECT_EQ(summary->read, 2);
+    EXPECT_EQ(summary->failed, 4);
+    EXPECT_EQ(syncAwait(store->readsToday()), 2);
+}
+
 TEST_F(RadarReadingEngineTest, TheBreakerPausesASiteAfterRepeatedRefusals)
 {
     std::string items;
