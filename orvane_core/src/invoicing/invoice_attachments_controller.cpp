@@ -1,6 +1,7 @@
 #include "invoicing/invoice_attachments_controller.h"
 
 #include "api/picture_allowance.h"
+#include "api/picture_fit.h"
 #include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_providers.h"
@@ -54,7 +55,7 @@ PreparedAttachment prepareAttachment(QByteArray bytes, QString fileName, int max
         return prepared;
     }
 
-    reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    reader.setScaledSize(fittedPictureSize(size, QSize(maxSide, maxSide)));
     const QImage scaled = reader.read();
     if (scaled.isNull())
         return refuse();

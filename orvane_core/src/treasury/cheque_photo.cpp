@@ -4,6 +4,7 @@
 #include "api/api_request.h"
 #include "api/hub_api_client.h"
 #include "api/picture_allowance.h"
+#include "api/picture_fit.h"
 #include "foundation/foundation_providers.h"
 #include "treasury/treasury_exception.h"
 
@@ -94,10 +95,8 @@ DecodedChequePhoto decodeChequePhoto(const QByteArray& bytes, std::optional<int>
         return {{}, kChequePhotoUnreadableText};
     if (qint64(size.width()) * size.height() > kChequePhotoMaxPixels)
         return {{}, kChequePhotoTooLargeText};
-    if (targetWidth && *targetWidth > 0 && *targetWidth < size.width()) {
-        const int height = std::max(1, int(qint64(size.height()) * *targetWidth / size.width()));
-        reader.setScaledSize(QSize(*targetWidth, height));
-    }
+    if (targetWidth && *targetWidth > 0 && *targetWidth < size.width())
+        reader.setScaledSize(fittedPictureSize(size, QSize(*targetWidth, size.height())));
     QImage image;
     {
         const PictureAllowance allowance(kChequePhotoMaxPixels);

@@ -67,6 +67,15 @@ TEST(AttachmentUpload, ImagesAreCheckedAndScaledBeforeTheyAreSent)
          QSize(1800, 450)},
         {"a tall image", encoded(filled(900, 3600), "png"), QStringLiteral("tall.png"), false,
          QSize(450, 1800)},
+        // Scaled in proportion a thin picture's short side would be 0 pixels: it keeps one.
+        {"a thin image a pixel past the cap", encoded(filled(1801, 1), "png"),
+         QStringLiteral("strip.png"), false, QSize(1800, 1)},
+        {"a thin image twice the cap", encoded(filled(3601, 1), "png"), QStringLiteral("strip.png"),
+         false, QSize(1800, 1)},
+        {"a long thin image", encoded(filled(4000, 1), "png"), QStringLiteral("strip.png"), false,
+         QSize(1800, 1)},
+        {"a tall thin image", encoded(filled(1, 4000), "png"), QStringLiteral("strip.png"), false,
+         QSize(1, 1800)},
         // Decoded whole (its reader cannot scale while reading), it is more than Qt allocates by
         // default, but under the cap.
         {"a 6000 x 6000 bitmap named as a photo", encoded(filled(6000, 6000), "bmp"),

@@ -155,6 +155,8 @@ TEST(ChequePhotoTest, AThumbnailIsDecodedAtItsOwnWidth)
     EXPECT_EQ(decodeChequePhoto(photoOf(1600, 800), 168).image.size(), QSize(168, 84));
     // Never wider than the picture itself.
     EXPECT_EQ(decodeChequePhoto(photoOf(100, 50), 168).image.size(), QSize(100, 50));
+    // A thin photo keeps its one row.
+    EXPECT_EQ(decodeChequePhoto(photoOf(4000, 1), 168).image.size(), QSize(168, 1));
 }
 
 class ChequePhotoDownloadTest : public testing::GeneralClientFixture
