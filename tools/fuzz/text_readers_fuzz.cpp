@@ -53,18 +53,20 @@ bool isDeviceName(const QString& stem)
            port == QChar(0xB3);
 }
 
-// Where a path leads once "." and ".." are followed, as a server would follow them.
+// Where a path leads once "." and ".." are followed, as the most lenient server would follow
+// them: one that also reads "\" as "/" and drops each segment's ";" parameters first.
 QString followed(const QString& path)
 {
     std::vector<QString> steps;
-    const QStringList segments = path.split(u'/');
+    const QStringList segments = QString(path).replace(u'\\', u'/').split(u'/');
     for (qsizetype i = 1; i < segments.size(); ++i) {
         const bool last = i + 1 == segments.size();
-        if (segments[i] == u"..") {
+        const QString segment = segments[i].section(u';', 0, 0);
+        if (segment == u"..") {
             if (!steps.empty())
                 steps.pop_back();
-        } else if (segments[i] != u".") {
-            steps.push_back(segments[i]);
+        } else if (segment != u".") {
+            steps.push_back(segment);
             continue;
         }
         if (last)

@@ -43,6 +43,13 @@ QString withoutDotSegments(const QString& path)
     return kept.join(u'/');
 }
 
+// Some servers read "\" as "/", others drop a segment's ";" parameters before following dot
+// segments: to them "a%5c..%5c..%5cadmin" and "a/..;/..;/admin" climb out of any path.
+bool leadsElsewhereOnSomeServers(const QString& decodedPath)
+{
+    return decodedPath.contains(u'\\') || decodedPath.contains(u';');
+}
+
 } // namespace
 
 std::optional<ChequePhotoTarget> chequePhotoTarget(const QString& photoUrl,
@@ -74,7 +81,7 @@ std::optional<ChequePhotoTarget> chequePhotoTarget(const QString& photoUrl,
         // A server that decodes every escape, an encoded "/" too, must not climb out either.
         withoutDotSegments(url.path(QUrl::FullyDecoded))
             .startsWith(withoutDotSegments(base.path(QUrl::FullyDecoded))) &&
-        url.userInfo().isEmpty()) {
+        !leadsElsewhereOnSomeServers(url.path(QUrl::FullyDecoded)) && url.userInfo().isEmpty()) {
         QString below = u'/' + path.mid(basePath.size());
         if (url.hasQuery())
             below += u'?' + url.query(QUrl::FullyEncoded);

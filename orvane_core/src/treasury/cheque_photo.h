@@ -32,8 +32,8 @@ struct ChequePhotoTarget
 {
     QUrl url;
     // The address lies under the API's base once its dot segments (encoded ones too) are
-    // removed, so the request goes through the API client (and carries the session); this is
-    // the path below the base.
+    // removed, and its path holds no backslash and no ";" (plain or encoded), so the request
+    // goes through the API client (and carries the session); this is the path below the base.
     std::optional<QString> apiPath;
 };
 

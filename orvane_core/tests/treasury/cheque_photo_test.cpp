@@ -110,6 +110,35 @@ TEST(ChequePhotoTest, DotSegmentsDoNotLeadOutOfTheApiBaseWithTheSession)
     EXPECT_EQ(escaped->apiPath, QStringLiteral("/cheques/7/photo"));
 }
 
+TEST(ChequePhotoTest, BackslashesAndSegmentParametersDoNotCarryTheSession)
+{
+    // A server that reads "\" as "/", or drops ";" parameters before following dot segments,
+    // would take each of these to /admin.
+    const QString base = QStringLiteral("https://api.example.ir/api/v1");
+    struct Case
+    {
+        QString url;
+        std::optional<QString> apiPath; // none: read without the session, if at all
+    };
+    const std::vector<Case> cases{
+        {"photo%5c..%5c..%5c..%5cadmin", std::nullopt},
+        {"photo%5C..%5C..%5Cadmin", std::nullopt},
+        {"https://api.example.ir/api/v1/photo%5c..%5c..%5cadmin", std::nullopt},
+        {"photo\\..\\..\\admin", std::nullopt},
+        {"photo/..;/..;/..;/admin", std::nullopt},
+        {"/cheques/7;v=2/photo", std::nullopt},
+        {"photo/..%3b/..%3B/admin", std::nullopt},
+        // A ";" in the query is no segment's parameter.
+        {"/cheques/7/photo?v=2;3", "/cheques/7/photo?v=2;3"},
+        {"/cheques/7/photo", "/cheques/7/photo"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.url.toStdString());
+        const std::optional<ChequePhotoTarget> target = chequePhotoTarget(testCase.url, base);
+        EXPECT_EQ(target ? target->apiPath : std::nullopt, testCase.apiPath);
+    }
+}
+
 TEST(ChequePhotoTest, BrokenOrOversizedPicturesGiveAMessageInsteadOfAPicture)
 {
     // 100 million pixels in a few kilobytes: refused from its header alone.
