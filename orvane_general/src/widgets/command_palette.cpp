@@ -6,6 +6,7 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "theme/orvane_colors.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
@@ -452,4 +453,3 @@ QCoro::Task<> showCommandPalette(QWidget* anchor, ProviderContainer& container)
 } // namespace orvane
 
 #include "command_palette.moc"
-#include "widgets/kit/bare_layout.h"

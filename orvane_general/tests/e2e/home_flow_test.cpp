@@ -14,6 +14,7 @@
 #include "platform/testing/sync_await.h"
 #include "router/router_provider.h"
 #include "support/demo_credentials.h"
+#include "support/list_rows.h"
 #include "support/local_scope.h"
 #include "treasury/treasury_balance_summary_controller.h"
 #include "treasury/treasury_providers.h"
@@ -115,7 +116,9 @@ protected:
     void chooseShop()
     {
         awaitLocation(QStringLiteral("/tenants"));
-        click(awaitShown<SoftCard>(TenantPickerPage::cardKey(tenantId(kShop))));
+        const QString key = TenantPickerPage::cardKey(tenantId(kShop));
+        ASSERT_TRUE(driveUntil([&] { return bool(testing::shownRow(key)); }));
+        ASSERT_TRUE(testing::clickShownRow(key));
         ASSERT_TRUE(driveUntil(
             [&] {
                 return activeTenantIdOf(m_root->container().read(authControllerProvider))

@@ -24,6 +24,7 @@
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
 #include "router/router_provider.h"
+#include "support/list_rows.h"
 #include "support/local_scope.h"
 
 #include <gtest/gtest.h>
@@ -164,9 +165,7 @@ protected:
         for (const Tenant& tenant : std::get<AuthAuthenticated>(state).tenants)
             if (tenant.name == kImportMarket)
                 market = tenant.id;
-        auto* card = visible(TenantPickerPage::cardKey(market));
-        ASSERT_NE(card, nullptr);
-        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        ASSERT_TRUE(testing::clickShownRow(TenantPickerPage::cardKey(market)));
         awaitLocation(QStringLiteral("/home"));
         ASSERT_EQ(activeTenantIdOf(program().read(authControllerProvider)), market);
     }

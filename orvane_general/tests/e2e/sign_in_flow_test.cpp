@@ -21,6 +21,7 @@
 #include "preferences/user_preferences_state.h"
 #include "router/router_provider.h"
 #include "support/demo_credentials.h"
+#include "support/list_rows.h"
 #include "support/local_scope.h"
 #include "widgets/app_shell.h"
 #include "widgets/money_text.h"
@@ -126,12 +127,15 @@ TEST_F(SignInFlowTest, signingInWithThePasswordLandsHomeAndThePickerSwitchesTheB
     // wait for.
     awaitLocation(QStringLiteral("/tenants"));
     EXPECT_NE(m_root->findChild<AppShellView*>(), nullptr) << "the picker is framed by the shell";
-    SoftCard* staffCard = nullptr;
-    for (SoftCard* card : page()->findChildren<SoftCard*>())
-        if (card->accessibleName() == kStaffBusiness)
-            staffCard = card;
-    ASSERT_NE(staffCard, nullptr);
-    QTest::mouseClick(staffCard, Qt::LeftButton, {}, staffCard->rect().center());
+    auto* picker = qobject_cast<TenantPickerPage*>(page());
+    ASSERT_NE(picker, nullptr);
+    QString staffKey;
+    for (int row = 0; row < picker->list()->model()->rowCount(); ++row) {
+        const QModelIndex index = picker->list()->model()->index(row, 0);
+        if (index.data(Qt::DisplayRole).toString() == kStaffBusiness)
+            staffKey = index.data(PagedListView::kKeyRole).toString();
+    }
+    ASSERT_TRUE(testing::clickShownRow(staffKey, picker));
     ASSERT_TRUE(driveUntil(
         [&] {
             const AuthState state = m_root->container().read(authControllerProvider);
@@ -196,14 +200,11 @@ TEST_F(SignInFlowTest, amountsFollowTheDisplayUnitOfTheActiveBusiness)
             router().go(QStringLiteral("/tenants"));
         awaitLocation(QStringLiteral("/tenants"));
         const QString key = TenantPickerPage::cardKey(tenantIdOf(name));
-        SoftCard* card = nullptr;
+        const auto* picker = qobject_cast<TenantPickerPage*>(page());
         ASSERT_TRUE(driveUntil([&] {
-            for (SoftCard* shown : page()->findChildren<SoftCard*>(key))
-                if (shown->isVisible() && shown->isEnabled())
-                    card = shown;
-            return card != nullptr;
+            return picker && !picker->isSwitching() && testing::shownRow(key, page());
         })) << name.toStdString();
-        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        ASSERT_TRUE(testing::clickShownRow(key, page()));
     };
     const auto settingsReadsOf = [&](const QString& name) {
         return requests->count(

@@ -400,7 +400,11 @@ TEST_F(WayBackFlowTest, AChoiceOnAPageKeepsTheFocusInIt)
         if (tenant.name == QString::fromUtf8(standin::kDemoShop))
             shop = tenant.id;
     ASSERT_NE(shop, 0);
-    choose(visible<SoftCard>(TenantPickerPage::cardKey(shop)));
+    // Chosen by the keyboard: the list's row, then Enter.
+    const testing::ShownRow row = testing::shownRow(TenantPickerPage::cardKey(shop));
+    ASSERT_TRUE(row);
+    row.list->setCurrentIndex(row.index);
+    choose(row.list);
     ASSERT_TRUE(driveUntil(
         [&] { return activeTenantIdOf(program().read(authControllerProvider)) == shop; }, 10000));
     // The choice leaves the picker: for this new business, onto its setup, outside the shell.

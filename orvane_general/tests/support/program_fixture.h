@@ -249,9 +249,8 @@ protected:
         awaitLocation(QStringLiteral("/tenants"));
         const qint64 id = tenantIdOf(business);
         ASSERT_NE(id, 0) << business.toStdString() << " is not among the user's businesses";
-        auto* card = visible<QWidget>(TenantPickerPage::cardKey(id));
-        ASSERT_NE(card, nullptr);
-        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        ASSERT_TRUE(shownRow(TenantPickerPage::cardKey(id)));
+        ASSERT_TRUE(clickShownRow(TenantPickerPage::cardKey(id)));
         awaitLocation(QStringLiteral("/home"));
         ASSERT_EQ(activeTenantIdOf(program().read(authControllerProvider)), id);
     }

@@ -3,10 +3,10 @@
 #include "auth/auth_controller.h"
 #include "platform/router/router.h"
 #include "router/router_provider.h"
+#include "support/list_rows.h"
 #include "support/session_fixture.h"
-#include "widgets/soft_card.h"
+#include "widgets/paged_list_view.h"
 
-#include <QLabel>
 #include <QTest>
 
 #include <cstdlib>
@@ -36,35 +36,24 @@ protected:
         container->read(authControllerProvider.notifier())
             .setState(AuthAuthenticated{kTenants, active});
     }
-    SoftCard* card(qint64 id) const
+    QModelIndex row(qint64 id) const
     {
-        return page->findChild<SoftCard*>(TenantPickerPage::cardKey(id));
+        return page->list()->indexOfKey(TenantPickerPage::cardKey(id));
     }
-    // The cards carrying the check mark, by business id.
+    int rowCount() const { return page->list()->model()->rowCount(); }
+    void choose(qint64 id) { ASSERT_TRUE(testing::clickShownRow(TenantPickerPage::cardKey(id))); }
+    // The rows carrying the check mark, by business id.
     std::vector<qint64> marked() const
     {
         std::vector<qint64> ids;
         for (const Tenant& tenant : kTenants) {
-            const SoftCard* shown = card(tenant.id);
-            if (shown && shown->isVisible() &&
-                shown->findChild<QLabel*>(TenantPickerPage::kActiveMarkKey))
+            const QModelIndex shown = row(tenant.id);
+            if (shown.isValid() && shown.data(PagedListView::kPartKeysRole)
+                                       .toStringList()
+                                       .contains(TenantPickerPage::kActiveMarkKey))
                 ids.push_back(tenant.id);
         }
         return ids;
-    }
-
-    // Whether every card on show takes taps (false when none is shown).
-    bool cardsEnabled() const
-    {
-        int shown = 0;
-        for (const SoftCard* card : page->findChildren<SoftCard*>()) {
-            if (!card->isVisible())
-                continue;
-            ++shown;
-            if (!card->isEnabled())
-                return false;
-        }
-        return shown > 0;
     }
 
     int activations() const
@@ -81,21 +70,21 @@ protected:
 TEST_F(TenantPickerPageTest, signedOutShowsNoBusinesses)
 {
     open();
-    EXPECT_TRUE(page->findChildren<SoftCard*>().isEmpty());
+    EXPECT_EQ(rowCount(), 0);
 }
 
+// One painted row per business in a list that builds no widget per record.
 TEST_F(TenantPickerPageTest, showsEveryBusinessWithItsRoleAndMarksTheActiveOne)
 {
     signIn(1);
     open();
-    ASSERT_NE(card(1), nullptr);
-    ASSERT_NE(card(2), nullptr);
-    QStringList texts;
-    for (const QLabel* label : card(2)->findChildren<QLabel*>())
-        texts << label->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("فروشگاه دو")));
-    EXPECT_TRUE(texts.contains(tenantRoleLabel(TenantRole::staff)));
+    ASSERT_EQ(rowCount(), 2);
+    EXPECT_EQ(row(2).data(Qt::DisplayRole).toString(), QStringLiteral("فروشگاه دو"));
+    EXPECT_EQ(row(2).data(TenantRowDelegate::kSubtitleRole).toString(),
+              tenantRoleLabel(TenantRole::staff));
     EXPECT_EQ(marked(), std::vector<qint64>{1});
+    EXPECT_TRUE(page->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^tenant-card-")))
+                    .isEmpty());
 }
 
 // A wide window keeps the cards a list's width, centred; a narrow one gives them its width.
@@ -107,21 +96,19 @@ TEST_F(TenantPickerPageTest, theCardsAreCentredAtAListsWidthOnWideWindows)
         SCOPED_TRACE(width);
         page->resize(width, 600);
         testing::processEvents();
-        const QRect placed(card(1)->mapTo(page.get(), QPoint(0, 0)), card(1)->size());
+        QRect placed = page->list()->visualRect(row(1));
+        placed.moveTopLeft(page->list()->viewport()->mapTo(page.get(), placed.topLeft()));
         EXPECT_LE(placed.width(), TenantPickerPage::kListMaxWidth);
         EXPECT_LE(std::abs(placed.center().x() - page->rect().center().x()), 10);
         if (width < TenantPickerPage::kListMaxWidth)
             EXPECT_GE(placed.width(), width - 2 * 16 - 20);
-        // The check mark stays near the name, not at the window's far edge.
-        auto* mark = card(1)->findChild<QLabel*>(TenantPickerPage::kActiveMarkKey);
-        ASSERT_NE(mark, nullptr);
-        EXPECT_TRUE(placed.contains(mark->mapTo(page.get(), mark->rect().center())));
     }
 }
 
 // The router gives a page without a field or a default button the focus itself: the picker
-// passes it on to the active business's card, else to the first.
-TEST_F(TenantPickerPageTest, theFocusGivenToThePageLandsOnTheActiveCardElseTheFirst)
+// passes it on to its list, on the active business's row, else on the first; Up and Down move
+// and Enter chooses.
+TEST_F(TenantPickerPageTest, theFocusGivenToThePageLandsOnTheActiveRowElseTheFirst)
 {
     const std::vector<std::pair<std::optional<qint64>, qint64>> cases = {{2, 2}, {std::nullopt, 1}};
     for (const auto& [active, focused] : cases) {
@@ -129,9 +116,20 @@ TEST_F(TenantPickerPageTest, theFocusGivenToThePageLandsOnTheActiveCardElseTheFi
         signIn(active);
         open();
         page->setFocus(Qt::OtherFocusReason);
-        EXPECT_EQ(page->focusWidget(), card(focused));
+        EXPECT_EQ(page->focusWidget(), page->list());
+        EXPECT_EQ(page->list()->currentIndex(), row(focused));
         page.reset();
     }
+    signIn(1);
+    open();
+    page->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(page->list(), Qt::Key_Down);
+    EXPECT_EQ(page->list()->currentIndex(), row(2));
+    QTest::keyClick(page->list(), Qt::Key_Up);
+    EXPECT_EQ(page->list()->currentIndex(), row(1));
+    QTest::keyClick(page->list(), Qt::Key_Down);
+    QTest::keyClick(page->list(), Qt::Key_Return);
+    EXPECT_TRUE(driveUntil([&] { return activations() == 1; }));
 }
 
 TEST_F(TenantPickerPageTest, aSuccessfulSwitchMovesTheMarkAndClosesOntoHome)
@@ -145,7 +143,7 @@ TEST_F(TenantPickerPageTest, aSuccessfulSwitchMovesTheMarkAndClosesOntoHome)
     Router& router = *container->read(routerProvider);
     router.go(QStringLiteral("/tenants"));
     ASSERT_TRUE(driveUntil([&] { return router.location() == QStringLiteral("/tenants"); }));
-    QTest::mouseClick(card(2), Qt::LeftButton, {}, card(2)->rect().center());
+    choose(2);
     ASSERT_TRUE(driveUntil([&] { return marked() == std::vector<qint64>{2}; }));
     EXPECT_EQ(activations(), 1);
     EXPECT_EQ(activeTenantIdOf(state()), 2);
@@ -153,7 +151,7 @@ TEST_F(TenantPickerPageTest, aSuccessfulSwitchMovesTheMarkAndClosesOntoHome)
         << "at " << router.location().toStdString();
 }
 
-TEST_F(TenantPickerPageTest, theCardsTakeNoTapWhileASwitchRuns)
+TEST_F(TenantPickerPageTest, noRowIsChosenWhileASwitchRuns)
 {
     server.setHandler([](const testing::TestRequest&) {
         testing::TestResponse slow = json(200, Json{{"data", Json::object()}});
@@ -162,17 +160,14 @@ TEST_F(TenantPickerPageTest, theCardsTakeNoTapWhileASwitchRuns)
     });
     signIn(1);
     open();
-    QTest::mouseClick(card(2), Qt::LeftButton, {}, card(2)->rect().center());
+    choose(2);
     ASSERT_TRUE(driveUntil([&] { return activations() == 1; }));
     EXPECT_TRUE(page->isSwitching());
-    EXPECT_FALSE(card(1)->isEnabled());
-    EXPECT_FALSE(card(2)->isEnabled());
     // A second choice while the first runs is not taken.
-    QTest::mouseClick(card(1), Qt::LeftButton, {}, card(1)->rect().center());
+    choose(1);
 
     ASSERT_TRUE(driveUntil([&] { return marked() == std::vector<qint64>{2}; }));
     ASSERT_TRUE(driveUntil([&] { return !page->isSwitching(); }));
-    EXPECT_TRUE(cardsEnabled());
     int sent = 0;
     for (const testing::TestRequest& request : server.requests())
         sent += QString::fromStdString(request.path).endsWith(QStringLiteral("/activate"));
@@ -190,14 +185,15 @@ TEST_F(TenantPickerPageTest, aFailedSwitchLeavesTheSessionAsItWas)
     Router& router = *container->read(routerProvider);
     router.go(QStringLiteral("/tenants"));
     ASSERT_TRUE(driveUntil([&] { return router.location() == QStringLiteral("/tenants"); }));
-    QTest::mouseClick(card(2), Qt::LeftButton, {}, card(2)->rect().center());
+    choose(2);
     ASSERT_TRUE(driveUntil([&] { return activations() == 1; }));
     ASSERT_TRUE(driveUntil([&] { return !page->isSwitching(); }));
     EXPECT_EQ(marked(), std::vector<qint64>{1});
     EXPECT_EQ(activeTenantIdOf(state()), 1);
-    EXPECT_TRUE(cardsEnabled()) << "the cards take taps again";
     testing::processEvents();
     EXPECT_EQ(router.location(), QStringLiteral("/tenants")) << "the picker stays open";
+    choose(2);
+    EXPECT_TRUE(driveUntil([&] { return activations() == 2; })) << "the rows are chosen again";
 }
 
 } // namespace
