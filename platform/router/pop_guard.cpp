@@ -8,15 +8,13 @@ namespace {
 
 const auto kHolderName = QStringLiteral("orvane-pop-guard");
 
-// A child of the page, so the guard dies with it.
+// A child of the page, so the guard and the way out die with it.
 class PopGuardHolder final : public QObject
 {
 public:
-    PopGuardHolder(QWidget* page, PopGuard guard) : QObject(page), guard(std::move(guard))
-    {
-        setObjectName(kHolderName);
-    }
+    explicit PopGuardHolder(QWidget* page) : QObject(page) { setObjectName(kHolderName); }
     PopGuard guard;
+    WayOut out;
 };
 
 PopGuardHolder* holderOf(const QWidget* page)
@@ -30,27 +28,42 @@ PopGuardHolder* holderOf(const QWidget* page)
     return nullptr;
 }
 
+PopGuardHolder* madeHolderOf(QWidget* page)
+{
+    PopGuardHolder* holder = holderOf(page);
+    return holder ? holder : new PopGuardHolder(page);
+}
+
 } // namespace
 
 void setPopGuard(QWidget* page, PopGuard guard)
 {
-    if (!page)
-        return;
-    if (auto* holder = holderOf(page))
-        holder->guard = std::move(guard);
-    else
-        new PopGuardHolder(page, std::move(guard));
+    if (page)
+        madeHolderOf(page)->guard = std::move(guard);
 }
 
 void clearPopGuard(QWidget* page)
 {
-    delete holderOf(page);
+    if (auto* holder = holderOf(page))
+        holder->guard = nullptr;
 }
 
 const PopGuard* popGuardOf(const QWidget* page)
 {
     const auto* holder = holderOf(page);
     return holder && holder->guard ? &holder->guard : nullptr;
+}
+
+void setWayOut(QWidget* page, WayOut out)
+{
+    if (page)
+        madeHolderOf(page)->out = std::move(out);
+}
+
+const WayOut* wayOutOf(const QWidget* page)
+{
+    const auto* holder = holderOf(page);
+    return holder && holder->out ? &holder->out : nullptr;
 }
 
 } // namespace orvane

@@ -240,7 +240,8 @@ bool Router::canPop() const
 bool Router::canGoBack() const
 {
     return canPop() || (!m_stack.empty() && m_stack.back().route < 0) ||
-           parentTarget().has_value() || fallbackTarget().has_value();
+           parentTarget().has_value() || fallbackTarget().has_value() ||
+           (!m_stack.empty() && wayOutOf(m_stack.back().widget));
 }
 
 void Router::goBack()
@@ -253,6 +254,14 @@ void Router::goBack()
         // Nobody awaits it; maybePop never throws.
         [[maybe_unused]] auto task = maybePop();
         return;
+    }
+    if (!fallbackTarget() && !m_stack.empty()) {
+        if (const WayOut* out = wayOutOf(m_stack.back().widget)) {
+            // A copy: the way out may end the page.
+            const WayOut leave = *out;
+            leave();
+            return;
+        }
     }
     run([this] {
         if (const std::optional<Target> target = fallbackTarget())

@@ -69,11 +69,12 @@ public:
     // Whether a back action leads anywhere: a page below, the parent location (see pop), the
     // error screen's way back, or, for a
     // page outside every shell alone on the stack (nothing around it to navigate with), the
-    // fallback location when that shows another page.
+    // fallback location when that shows another page; else the top page's own way out (setWayOut).
     bool canGoBack() const;
     // The back action of Esc, Alt+Left, the mouse's back button and a page's back button: pops
     // through the top page's guard (maybePop), to the parent location the same way, leaves the
-    // error screen, or goes to the fallback location as canGoBack() says.
+    // error screen, or goes to the fallback location as canGoBack() says; where none of them
+    // leads anywhere, runs the top page's way out.
     void goBack();
     // A back action: asks the top page's guard (which may take its time) and pops (see pop) when
     // it lets the page go and that page is still on top. Never throws; true when it popped.

@@ -1,7 +1,6 @@
 #include "widgets/account_menu_button.h"
 
 #include "nav/routes.h"
-#include "notifications/sign_out.h"
 #include "onboarding/switch_app_view.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
@@ -13,7 +12,6 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "version/version_providers.h"
-#include "widgets/catalog_question.h"
 #include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
@@ -276,31 +274,8 @@ void AccountMenuButton::select(const QString& selected)
     } else if (selected == value::appVersions) {
         push(routes::kSettingsAppVersions);
     } else if (selected == value::signOut) {
-        runDetached(confirmSignOut());
+        runDetached(askToSignOut(this, m_container));
     }
-}
-
-QCoro::Task<> AccountMenuButton::confirmSignOut()
-{
-    // Only the container is used after the dialog: the button may be gone by then, the decision
-    // still stands.
-    ProviderContainer& container = m_container;
-    // Signing out ends the session: the shared question keeps «انصراف» as what Enter presses.
-    auto question = askCatalogQuestion(this, CatalogQuestion{.objectName = kDialogObjectName,
-                                                             .title = kDialogTitle,
-                                                             .message = kDialogText,
-                                                             .noText = kCancelLabel,
-                                                             .noKey = kCancelObjectName,
-                                                             .yesText = kConfirmLabel,
-                                                             .yesKey = kConfirmObjectName,
-                                                             .yesFilled = true,
-                                                             .yesDanger = true,
-                                                             .destructive = true});
-    const std::optional<bool> answer = co_await std::move(question);
-    if (answer != true)
-        co_return;
-    auto signingOut = signOut(container);
-    co_await std::move(signingOut);
 }
 
 void AccountMenuButton::refreshIcon()

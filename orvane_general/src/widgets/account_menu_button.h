@@ -5,6 +5,7 @@
 
 #include "platform/providers/providers.h"
 #include "preferences/models/user_preferences.h"
+#include "widgets/sign_out_question.h"
 
 #include <QCoro/QCoroTask>
 #include <QMenu>
@@ -49,14 +50,14 @@ public:
     static inline const QString kObjectName = QStringLiteral("account-menu-button");
     static inline const QString kMenuObjectName = QStringLiteral("account-menu");
     static inline const QString kTooltip = QStringLiteral("حساب کاربری");
-    static inline const QString kDialogObjectName = QStringLiteral("sign-out-confirm-dialog");
-    static inline const QString kConfirmObjectName = QStringLiteral("sign-out-confirm-button");
-    static inline const QString kCancelObjectName = QStringLiteral("sign-out-cancel-button");
-    static inline const QString kDialogTitle = QStringLiteral("خروج از حساب");
-    static inline const QString kDialogText = QStringLiteral(
-        "آیا می‌خواهید از حساب کاربری خود خارج شوید؟");
-    static inline const QString kCancelLabel = QStringLiteral("انصراف");
-    static inline const QString kConfirmLabel = QStringLiteral("خروج");
+    // The sign-out question's keys and texts (SignOutQuestion).
+    static inline const QString kDialogObjectName = SignOutQuestion::kDialogObjectName;
+    static inline const QString kConfirmObjectName = SignOutQuestion::kConfirmObjectName;
+    static inline const QString kCancelObjectName = SignOutQuestion::kCancelObjectName;
+    static inline const QString kDialogTitle = SignOutQuestion::kTitle;
+    static inline const QString kDialogText = SignOutQuestion::kText;
+    static inline const QString kCancelLabel = SignOutQuestion::kCancelLabel;
+    static inline const QString kConfirmLabel = SignOutQuestion::kConfirmLabel;
 
     // The container must outlive the button.
     explicit AccountMenuButton(ProviderContainer& container, QWidget* parent = nullptr);
@@ -71,7 +72,6 @@ public:
     void select(const QString& value);
 
 private:
-    QCoro::Task<> confirmSignOut();
     void refreshIcon();
 
     ProviderContainer& m_container;

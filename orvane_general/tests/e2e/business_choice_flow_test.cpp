@@ -1,6 +1,7 @@
 // The program's root against the stand-in server for a user with two businesses and none chosen:
 // sign-in ends on the business picker, every location of a business leads back to it, the choice
-// closes it onto a loaded home page, and the next start opens the chosen business.
+// closes it onto a loaded home page, and the next start opens the chosen business; the picker's
+// way back, with nothing behind it, is signing out.
 
 #include "features/home/dashboard_cards.h"
 #include "features/home/home_page.h"
@@ -8,13 +9,26 @@
 #include "support/demo_credentials.h"
 #include "support/program_fixture.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/sign_out_question.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 namespace {
 
 using testing::driveUntil;
+using testing::processEvents;
 
 using testing::kDemoMobile;
 using testing::kDemoPassword;
@@ -69,6 +83,62 @@ TEST_F(BusinessChoiceFlowTest, noneActiveLeadsToThePickerAndTheChoiceOpensHomeNo
     // The choice is kept with the session: the next start restores it and opens it.
     restart();
     expectHomeOf(kMarket);
+}
+
+// Right after sign-in nothing lies behind the picker: each way back asks the shell's sign-out
+// question, where Enter keeps the picker and «خروج» signs out.
+TEST_F(BusinessChoiceFlowTest, everyWayBackFromThePickerAfterSignInAsksToSignOut)
+{
+    signIn(kDemoMobile, kDemoPassword);
+    awaitLocation(QStringLiteral("/tenants"));
+    auto* picker = qobject_cast<TenantPickerPage*>(page());
+    ASSERT_NE(picker, nullptr);
+    auto* back = visible<QAbstractButton>(OrvaneSubPageAppBar::kBackObjectName);
+    ASSERT_NE(back, nullptr) << "the picker shows its way back";
+    PagedListView* list = picker->list();
+    // The question over the picker, its answer on «انصراف» where Enter presses it.
+    const auto question = [&]() -> QPushButton* {
+        if (!inModal(SignOutQuestion::kDialogObjectName) || !QTest::qWaitForWindowActive(modal()))
+            return nullptr;
+        processEvents(3);
+        auto* cancel = inModal<QPushButton>(SignOutQuestion::kCancelObjectName);
+        EXPECT_EQ(QApplication::focusWidget(), cancel);
+        return cancel;
+    };
+
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"back arrow", [&] { QTest::mouseClick(back, Qt::LeftButton); }},
+        {"Esc", [&] { QTest::keyClick(list, Qt::Key_Escape); }},
+        {"Alt+Left", [&] { QTest::keyClick(list, Qt::Key_Left, Qt::AltModifier); }},
+        {"mouse Back", [&] { QTest::mousePress(list->viewport(), Qt::BackButton); }},
+    };
+    for (const auto& [name, act] : ways) {
+        SCOPED_TRACE(name);
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
+        list->setFocus(Qt::TabFocusReason);
+        act();
+        QPushButton* cancel = question();
+        ASSERT_NE(cancel, nullptr) << "no sign-out question";
+        QTest::keyClick(cancel, Qt::Key_Return);
+        ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
+        processEvents(3);
+        EXPECT_EQ(router().location(), QStringLiteral("/tenants"));
+        EXPECT_TRUE(
+            std::holds_alternative<AuthAuthenticated>(program().read(authControllerProvider)));
+    }
+
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list->window()));
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_NE(question(), nullptr);
+    auto* confirm = inModal<QPushButton>(SignOutQuestion::kConfirmObjectName);
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] {
+        return router().location().startsWith(QStringLiteral("/login"));
+    })) << router().location().toStdString();
+    EXPECT_FALSE(std::holds_alternative<AuthAuthenticated>(program().read(authControllerProvider)));
 }
 
 } // namespace

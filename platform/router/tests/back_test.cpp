@@ -349,7 +349,7 @@ protected:
             (new QVBoxLayout(frame))->addWidget(navigator);
             return frame;
         };
-        shell.routes = {builds.page("/home")};
+        shell.routes = {builds.page("/home"), builds.page("/picker")};
         RouterConfig config;
         config.routes = {builds.page("/login"), builds.page("/accounts"), shell};
         config.fallbackLocation = QStringLiteral("/home");
@@ -358,6 +358,8 @@ protected:
                 return QStringLiteral("/login");
             if (accountsOnly && location == "/home")
                 return QStringLiteral("/accounts");
+            if (pickerFirst && location == "/home")
+                return QStringLiteral("/picker");
             return std::nullopt;
         };
         return config;
@@ -366,6 +368,7 @@ protected:
     Builds builds;
     bool signedOut = false;
     bool accountsOnly = false;
+    bool pickerFirst = false;
     QWidget window;
     Router lone;
 };
@@ -410,6 +413,35 @@ TEST_F(LonePageBackTest, StaysWhereTheFallbackLeadsBackToTheSamePage)
         EXPECT_FALSE(lone.canGoBack());
         lone.goBack();
         EXPECT_EQ(lone.stack(), QStringList{at});
+    }
+}
+
+// A page that nothing else leads away from takes its own way out on every back action; where the
+// fallback leads elsewhere, the way out is not taken.
+TEST_F(LonePageBackTest, APageWithNowhereToGoTakesItsOwnWayOut)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"goBack", [this] { lone.goBack(); }},
+        {"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"Alt+Left",
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier); }},
+        {"mouse Back", [this] { QTest::mousePress(lone.currentPage(), Qt::BackButton); }},
+    };
+    for (const bool nowhereElse : {true, false}) {
+        for (const auto& [name, act] : actions) {
+            SCOPED_TRACE(std::string(name) + (nowhereElse ? " with nowhere else" : " to home"));
+            pickerFirst = nowhereElse;
+            lone.go("/picker");
+            ASSERT_EQ(lone.location(), QStringLiteral("/picker"));
+            int out = 0;
+            setWayOut(lone.currentPage(), [&out] { ++out; });
+            lone.currentPage()->setFocus();
+            EXPECT_TRUE(lone.canGoBack());
+            act();
+            EXPECT_EQ(out, nowhereElse ? 1 : 0);
+            EXPECT_EQ(lone.stack(), QStringList{nowhereElse ? QStringLiteral("/picker")
+                                                            : QStringLiteral("/home")});
+        }
     }
 }
 

@@ -4,11 +4,13 @@
 #include "auth/auth_providers.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
+#include "platform/router/pop_guard.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "widgets/kit/event_hook.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/router_entry.h"
+#include "widgets/sign_out_question.h"
 #include "widgets/theme_application.h"
 
 #include <QScrollArea>
@@ -43,6 +45,9 @@ TenantPickerPage::TenantPickerPage(ProviderContainer& container, QWidget* parent
     showBody(scroll);
     // The page opens on the active business's row, else on the first, so Enter chooses at once.
     setFocusProxy(m_list);
+
+    // Right after signing in nothing lies behind the picker: its way back is signing out.
+    setWayOut(this, [this] { runDetached(askToSignOut(this, m_container)); });
 
     m_subscription = m_container.listen(
         authControllerProvider, [this](const auto&, const AuthState& next) { showState(next); });

@@ -2,7 +2,9 @@
 
 // The business picker: the signed-in user's businesses as painted cards, the active one marked.
 // A click or Enter switches the active business through the session and, once it is switched,
-// closes onto "/home"; a failed switch stays here. While a switch runs no row is chosen.
+// closes onto "/home"; a failed switch stays here. While a switch runs no row is chosen. With
+// nowhere to go back to (right after signing in, before any business is chosen) its way back
+// asks to sign out, as the shell's account menu does.
 
 #include "auth/auth_state.h"
 #include "features/tenant/tenant_rows.h"
