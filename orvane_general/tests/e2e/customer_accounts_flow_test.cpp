@@ -72,12 +72,11 @@ TEST_F(CustomerAccountsFlowTest, APortalOnlyUserAnswersOnAnAccountAndStartsABusi
     // No business: no way back, a sign-out, both accounts and the start card last.
     ASSERT_NE(visible(MyAccountsPage::kSignOutKey), nullptr);
     EXPECT_FALSE(onShow(OrvaneSubPageAppBar::kBackObjectName));
-    ASSERT_NE(visible(MyAccountsPage::tileKey(QStringLiteral("pa-maryam-bakery"))), nullptr);
+    ASSERT_TRUE(shownRow(MyAccountsPage::tileKey(QStringLiteral("pa-maryam-bakery"))));
     ASSERT_NE(visible(StartBusinessCard::kKey), nullptr);
 
-    auto* tile = visible(MyAccountsPage::tileKey(QStringLiteral("pa-maryam-cafe")));
-    ASSERT_NE(tile, nullptr);
-    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_TRUE(shownRow(MyAccountsPage::tileKey(QStringLiteral("pa-maryam-cafe"))));
+    ASSERT_TRUE(testing::clickShownRow(MyAccountsPage::tileKey(QStringLiteral("pa-maryam-cafe"))));
     awaitLocation(QStringLiteral("/my-accounts/pa-maryam-cafe"));
     EXPECT_EQ(labelText(PortalBalanceCard::kAmountKey), QStringLiteral("465,000 تومان"));
     EXPECT_EQ(labelText(PortalBalanceCard::kDirectionKey), QStringLiteral("شما بدهکارید"));
@@ -144,9 +143,16 @@ TEST_F(CustomerAccountsFlowTest, AnAccountOpensOnConfirmingItsBalanceWhichEnterP
     awaitLocation(QStringLiteral("/my-accounts"));
     activate();
 
-    auto* tile = visible(MyAccountsPage::tileKey(QStringLiteral("pa-maryam-cafe")));
-    ASSERT_NE(tile, nullptr);
-    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    // The list's rows are reached by Up and Down; Enter opens the one the keyboard is on.
+    const testing::ShownRow cafe =
+        shownRow(MyAccountsPage::tileKey(QStringLiteral("pa-maryam-cafe")));
+    ASSERT_TRUE(cafe);
+    cafe.list->setFocus(Qt::TabFocusReason);
+    for (int row = 0;
+         row < cafe.list->model()->rowCount() && cafe.list->currentIndex() != cafe.index; ++row)
+        QTest::keyClick(cafe.list, Qt::Key_Down);
+    ASSERT_EQ(cafe.list->currentIndex(), cafe.index);
+    QTest::keyClick(cafe.list, Qt::Key_Return);
     awaitLocation(QStringLiteral("/my-accounts/pa-maryam-cafe"));
     ASSERT_TRUE(driveUntil([] {
         QWidget* focus = QApplication::focusWidget();

@@ -65,6 +65,12 @@ std::function<bool(QWidget*)> shows(const QString& key)
     };
 }
 
+// Whether a shown list on the page paints the row `key`.
+std::function<bool(QWidget*)> showsRow(const QString& key)
+{
+    return [key](QWidget* page) { return bool(testing::shownRow(key, page)); };
+}
+
 struct OfflinePage
 {
     const char* name;
@@ -101,7 +107,7 @@ const std::vector<OfflinePage>& offlinePages()
          shows(FinancialReportsPage::kTrialTotalsKey)},
         {"BulkInvite", routes::kPartyPortalInvite, shows(BulkInvitePage::kFilterKey)},
         {"MyAccounts", routes::kMyAccounts,
-         shows(MyAccountsPage::tileKey(QStringLiteral("pa-cafe-naranj"))), true},
+         showsRow(MyAccountsPage::tileKey(QStringLiteral("pa-cafe-naranj"))), true},
         {"MyAccountDetail", QStringLiteral("/my-accounts/pa-cafe-naranj"),
          shows(MyAccountDetailPage::periodKey(90)), true},
     };

@@ -2,7 +2,6 @@
 
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
-#include "features/portal/portal_balance_card.h"
 #include "nav/routes.h"
 #include "notifications/sign_out.h"
 #include "platform/async/guarded.h"
@@ -18,9 +17,9 @@
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/failure_message.h"
-#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
@@ -33,35 +32,9 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace orvane {
-namespace {
-
-QWidget* accountTileBody(const PortalAccountSummary& account)
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* body = new QWidget;
-    QHBoxLayout* row = bareRow(body, 12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(
-        homeText(account.shopName, TextRole::titleMedium, theme.scheme.onSurface, true, body));
-    texts->addWidget(homeText(portalDirectionText(account.balance.direction), TextRole::bodyMedium,
-                              portalDirectionColor(account.balance.direction), true, body));
-    // A stale answer counts as none: the customer is asked again.
-    if (account.answer && !account.answer->stale)
-        texts->addWidget(homeText(account.answer->isConfirmed() ? QStringLiteral("تأیید شده")
-                                                                : QStringLiteral("مغایرت ثبت شده"),
-                                  TextRole::bodySmall, mutedColor(), false, body));
-    row->addLayout(texts, 1);
-    row->addWidget(homeIcon(QStringLiteral("chevron_left"), mutedColor(), 24, body), 0,
-                   Qt::AlignVCenter);
-    return body;
-}
-
-} // namespace
 
 StartBusinessCard::StartBusinessCard(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
@@ -170,7 +143,28 @@ MyAccountsPage::MyAccountsPage(ProviderContainer& container, QWidget* parent)
     m_states = new ColumnStates(
         kPageColumnWidth, QMargins(16, 16, 16, 24), 12,
         [this] { m_container.invalidate(portalAccountsProvider); }, this);
-    m_rows = m_states->column();
+    QVBoxLayout* column = m_states->column();
+    QWidget* content = column->parentWidget();
+    // Only the rows in view are painted; the page around the list scrolls.
+    m_list = new PagedListView(content);
+    m_list->setObjectName(kListKey);
+    m_list->setAccessibleName(kTitle);
+    m_list->setFitsRows(true);
+    m_rows = PortalAccountRowDelegate::makeModel(m_list);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(PortalAccountRowDelegate::make(*m_rows, m_list));
+    connect(m_list, &PagedListView::rowChosen, this, [this](const QModelIndex& index) {
+        runDetached(m_container.read(routerProvider)
+                        ->push(index.data(PortalAccountRowDelegate::kRouteRole).toString()));
+    });
+    column->addWidget(m_list);
+    m_empty = new EmptyStateView(QStringLiteral("account_balance_wallet"), kEmptyText, std::nullopt,
+                                 {}, content);
+    m_empty->setFixedHeight(280);
+    column->addWidget(m_empty);
+    m_start = new StartBusinessCard(m_container, content);
+    column->addWidget(m_start);
+    column->addStretch(1);
     page->addWidget(m_states, 1);
 
     auto* reload = new QShortcut(QKeySequence::Refresh, this);
@@ -227,29 +221,10 @@ void MyAccountsPage::render()
 void MyAccountsPage::renderList(const std::vector<PortalAccountSummary>& accounts)
 {
     m_shown = accounts;
-    clearLayout(m_rows);
-    QWidget* content = m_rows->parentWidget();
-    if (accounts.empty()) {
-        auto* empty = new EmptyStateView(QStringLiteral("account_balance_wallet"), kEmptyText,
-                                         std::nullopt, {}, content);
-        empty->setFixedHeight(280);
-        m_rows->addWidget(empty);
-    }
-    for (const PortalAccountSummary& account : accounts) {
-        auto* tile = new SoftCard(accountTileBody(account), content);
-        tile->setObjectName(tileKey(account.id));
-        tile->setAccessibleName(account.shopName);
-        tile->setPadding(QMargins(16, 14, 16, 14));
-        tile->setOnTap([this, id = account.id] {
-            runDetached(m_container.read(routerProvider)
-                            ->push(routes::kMyAccounts + u'/' +
-                                   QString::fromLatin1(QUrl::toPercentEncoding(id))));
-        });
-        m_rows->addWidget(tile);
-    }
-    if (!hasBusiness())
-        m_rows->addWidget(new StartBusinessCard(m_container, content));
-    m_rows->addStretch(1);
+    m_rows->setItems(PagedItems<PortalAccountSummary>(accounts));
+    m_list->setVisible(!accounts.empty());
+    m_empty->setVisible(accounts.empty());
+    m_start->setVisible(!hasBusiness());
 }
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 // The accounts that other businesses keep for the signed-in user's mobile number. A user without
 // a business of their own lands here, may start one, or sign out.
 
+#include "features/portal/portal_account_rows.h"
 #include "platform/providers/providers.h"
 #include "portal/portal_models.h"
 
@@ -21,6 +22,7 @@ class QVBoxLayout;
 namespace orvane {
 
 class ColumnStates;
+class PagedListView;
 class OrvaneSubPageAppBar;
 class BusyButton;
 
@@ -67,7 +69,9 @@ public:
         "هنوز هیچ فروشنده‌ای حسابی برای این شماره باز نکرده است.");
     static inline const QString kFailedText =
         QStringLiteral("بارگذاری حساب‌ها انجام نشد.");
-    static QString tileKey(const QString& id) { return QStringLiteral("my-account-") + id; }
+    static inline const QString kListKey = QStringLiteral("my-accounts-list");
+    // An account's row: "my-account-<id>".
+    static QString tileKey(const QString& id) { return PortalAccountRowDelegate::key(id); }
 
     explicit MyAccountsPage(ProviderContainer& container, QWidget* parent = nullptr);
 
@@ -85,7 +89,10 @@ private:
     OrvaneSubPageAppBar* m_appBar = nullptr;
     QToolButton* m_signOut = nullptr;
     ColumnStates* m_states = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    PagedListView* m_list = nullptr;
+    PortalAccountRowDelegate::Model* m_rows = nullptr;
+    QWidget* m_empty = nullptr;
+    StartBusinessCard* m_start = nullptr;
     std::optional<std::vector<PortalAccountSummary>> m_shown;
 };
 

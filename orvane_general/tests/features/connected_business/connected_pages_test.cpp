@@ -9,6 +9,7 @@
 #include "features/received_invoices/received_invoice_detail_page.h"
 #include "features/received_invoices/received_invoice_rows.h"
 #include "features/received_invoices/received_invoices_page.h"
+#include "support/list_rows.h"
 #include "support/session_fixture.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/paged_list_view.h"
@@ -423,10 +424,16 @@ TEST_F(ConnectedPagesTest, TheAccountPagesFollowTheAnswerAndTheBusiness)
                        "direction":"settled"},"confirmation":{"status":"confirmed",
                        "at":"2025-04-01T10:00:00Z","stale":true}}]})"}}});
     open<MyAccountsPage>();
-    ASSERT_NE(shown(MyAccountsPage::tileKey(QStringLiteral("a"))), nullptr);
+    testing::ShownRow row;
+    ASSERT_TRUE(driveUntil([&] {
+        return bool(
+            row = testing::shownRow(MyAccountsPage::tileKey(QStringLiteral("a")), m_page.get()));
+    }));
     EXPECT_TRUE(absent(MyAccountsPage::kSignOutKey));
     EXPECT_TRUE(absent(StartBusinessCard::kKey));
-    EXPECT_FALSE(showsTextNow(QStringLiteral("تأیید شده")));
+    EXPECT_EQ(row.index.data(PortalAccountRowDelegate::kAnswerRole).toString(), QString());
+    EXPECT_EQ(row.index.data(PortalAccountRowDelegate::kDirectionRole).toString(),
+              portalDirectionText(PortalBalanceDirection::settled));
 
     // A settled account reads zero whatever its net; a stale answer asks again; a row of zeros
     // is a zero credit.
