@@ -680,15 +680,20 @@ std::optional<QString> OrvaneMarkdown::linkAt(QPoint position) const
     return href;
 }
 
-bool OrvaneMarkdown::activateLink(const QString& target)
+bool openMarkdownLink(ProviderContainer& container, const QString& target)
 {
     if (!isSafeWebLink(target))
         return false;
-    const LinkOpener opener = m_container.read(linkOpenerProvider);
+    const LinkOpener opener = container.read(linkOpenerProvider);
     if (!opener)
         return false;
     opener(target.trimmed(), false, kWebSchemes);
     return true;
+}
+
+bool OrvaneMarkdown::activateLink(const QString& target)
+{
+    return openMarkdownLink(m_container, target);
 }
 
 int OrvaneMarkdown::heightForWidth(int width) const
@@ -765,21 +770,28 @@ void OrvaneMarkdown::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
-void OrvaneMarkdown::rebuild()
+void fillMarkdownDocument(QTextDocument& document, const QString& markdown,
+                          Qt::LayoutDirection direction,
+                          const std::optional<MarkdownBaseStyle>& base)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     DocumentStyle style;
-    style.base = m_style ? m_style->font : theme.font(TextRole::bodyMedium);
-    style.text = m_style && m_style->color ? *m_style->color : theme.scheme.onSurface;
-    style.lineHeight = m_style ? m_style->lineHeight.value_or(1.0) : kDefaultLineHeight;
+    style.base = base ? base->font : theme.font(TextRole::bodyMedium);
+    style.text = base && base->color ? *base->color : theme.scheme.onSurface;
+    style.lineHeight = base ? base->lineHeight.value_or(1.0) : OrvaneMarkdown::kDefaultLineHeight;
     style.headings[0] = theme.font(TextRole::titleLarge);
     style.headings[1] = theme.font(TextRole::titleMedium);
     style.headings[2] = theme.font(TextRole::titleSmall);
     style.link = theme.scheme.primary;
     style.subdued = theme.scheme.onSurfaceVariant;
     style.codeBackground = theme.scheme.surfaceContainerHighest;
-    style.direction = layoutDirection();
-    fillDocument(*m_document, parseBlocks(m_data), style);
+    style.direction = direction;
+    fillDocument(document, parseBlocks(markdown), style);
+}
+
+void OrvaneMarkdown::rebuild()
+{
+    fillMarkdownDocument(*m_document, m_data, layoutDirection(), m_style);
     setAccessibleDescription(m_document->toPlainText());
     updateGeometry();
     update();

@@ -34,6 +34,16 @@ struct MarkdownBaseStyle
     std::optional<qreal> lineHeight{}; // a multiple of the font size
 };
 
+// Fills `document` with `markdown` as OrvaneMarkdown draws it, in `base` (the theme's medium body
+// text with a line height of 1.6 without one), for text painted without a widget of its own.
+void fillMarkdownDocument(QTextDocument& document, const QString& markdown,
+                          Qt::LayoutDirection direction,
+                          const std::optional<MarkdownBaseStyle>& base = std::nullopt);
+
+// Opens a link of the text the way a click on it does: true when it was handed to the container's
+// link opener (only a web address is).
+bool openMarkdownLink(ProviderContainer& container, const QString& target);
+
 class OrvaneMarkdown : public TextBlock
 {
     Q_OBJECT

@@ -2,25 +2,21 @@
 
 #include "announcements/announcements_controller.h"
 #include "announcements/announcements_providers.h"
-#include "formatting/jalali_format.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
-#include "widgets/home_card_parts.h"
-#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/event_hook.h"
-#include "widgets/layout_clearing.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTimer>
@@ -67,62 +63,6 @@ QColor announcementTypeColor(AnnouncementType type)
     return scheme.secondary;
 }
 
-AnnouncementCard::AnnouncementCard(ProviderContainer& container, const Announcement& announcement,
-                                   bool isNew, QWidget* parent)
-    : SoftCard(nullptr, parent)
-{
-    setObjectName(keyFor(announcement.id));
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const QColor typeColor = announcementTypeColor(announcement.type);
-    auto* body = new QWidget;
-    QVBoxLayout* column = bareColumn(body, 8);
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(6);
-    header->addWidget(homeIcon(announcementTypeIcon(announcement.type), typeColor, 20, body));
-    header->addWidget(homeText(announcementTypeLabel(announcement.type), TextRole::labelLarge,
-                               typeColor, true, body));
-    if (isNew) {
-        auto* tag = homeText(QStringLiteral("جدید"), TextRole::labelSmall,
-                             theme.scheme.onPrimaryContainer, true, body);
-        tag->setObjectName(kNewTagKey);
-        tag->setContentsMargins(8, 2, 8, 2);
-        tag->setStyleSheet(
-            QStringLiteral("color: %1; background: %2; border-radius: 9px;")
-                .arg(theme.scheme.onPrimaryContainer.name(), theme.scheme.primaryContainer.name()));
-        header->addWidget(tag);
-    }
-    header->addStretch(1);
-    const QDate day = announcement.publishedAt.toDateTime().toLocalTime().date();
-    auto* date = homeText(formatJalali(day), TextRole::bodySmall, mutedColor(), false, body);
-    date->setObjectName(kDateKey);
-    header->addWidget(date);
-    column->addLayout(header);
-
-    auto* title =
-        homeText(announcement.title, TextRole::titleMedium, theme.scheme.onSurface, true, body);
-    title->setWordWrap(true);
-    column->addWidget(title);
-    column->addWidget(new OrvaneMarkdown(container, announcement.body, body));
-
-    if (isSafeDeepLink(announcement.deepLink)) {
-        auto* open = new QWidget(body);
-        open->setObjectName(kOpenLineKey);
-        QHBoxLayout* line = bareRow(open, 2);
-        line->addWidget(homeText(QStringLiteral("مشاهده"), TextRole::labelLarge,
-                                 theme.scheme.primary, true, open));
-        line->addWidget(homeIcon(QStringLiteral("chevron_left"), theme.scheme.primary, 18, open));
-        line->addStretch(1);
-        column->addWidget(open);
-        const QString target = *announcement.deepLink;
-        ProviderContainer* scope = &container;
-        setOnTap([scope, target] { runDetached(scope->read(routerProvider)->push(target)); });
-    }
-    setAccessibleName(announcement.title);
-    setPadding(QMargins(16, 14, 16, 14));
-    setChild(body);
-}
-
 WhatsNewPage::WhatsNewPage(ProviderContainer& container, QWidget* parent)
     : DetailPage(container, kTitle, parent)
 {
@@ -135,7 +75,26 @@ WhatsNewPage::WhatsNewPage(ProviderContainer& container, QWidget* parent)
         keepFace(columnFace(kListKey, kPageColumnWidth, QMargins(16, 16, 16, 16), 12));
     // Scrollable even when short, so a refresh from the list itself always has room.
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_cards = faceColumn(scroll);
+    QVBoxLayout* column = faceColumn(scroll);
+    // Only the announcements in view are painted; the page around them scrolls.
+    m_rowsView = new PagedListView(scroll->widget());
+    m_rowsView->setObjectName(kRowsKey);
+    m_rowsView->setAccessibleName(kTitle);
+    m_rowsView->setFitsRows(true);
+    m_rows = AnnouncementRowDelegate::makeModel(m_rowsView);
+    m_rowsView->setModel(m_rows);
+    m_delegate = AnnouncementRowDelegate::make(*m_rows, m_rowsView);
+    m_rowsView->setItemDelegate(m_delegate);
+    connect(m_rowsView, &PagedListView::rowChosen, this,
+            [this](const QModelIndex& index) { open(index); });
+    connect(m_rowsView, &PagedListView::buttonPressed, this,
+            [this](const QModelIndex&, const QString& name, const QRect&) {
+                if (name.startsWith(AnnouncementRowDelegate::kLinkPrefix))
+                    openMarkdownLink(m_container,
+                                     name.mid(AnnouncementRowDelegate::kLinkPrefix.size()));
+            });
+    column->addWidget(m_rowsView);
+    column->addStretch(1);
     m_list = scroll;
 
     // The desktop's pull-to-refresh.
@@ -148,8 +107,8 @@ WhatsNewPage::WhatsNewPage(ProviderContainer& container, QWidget* parent)
     // Queued, so whoever made the page has it in place before the first load starts.
     QTimer::singleShot(0, this, [this] { reload(); });
     onPaletteChange(this, [this] {
-        if (m_shown == WhatsNewBody::list)
-            render();
+        m_delegate->forgetBodies();
+        m_rowsView->viewport()->update();
     });
 }
 
@@ -205,13 +164,20 @@ void WhatsNewPage::render()
 
 void WhatsNewPage::fillList(const AnnouncementsState& state)
 {
-    clearLayout(m_cards);
-    QWidget* content = m_cards->parentWidget();
-    for (const Announcement& announcement : state.announcements) {
-        const bool isNew = m_seenBefore && announcement.publishedAt > *m_seenBefore;
-        m_cards->addWidget(new AnnouncementCard(m_container, announcement, isNew, content));
-    }
-    m_cards->addStretch(1);
+    std::vector<AnnouncementRow> rows;
+    rows.reserve(state.announcements.size());
+    for (const Announcement& announcement : state.announcements)
+        rows.push_back({announcement.id, announcement,
+                        m_seenBefore && announcement.publishedAt > *m_seenBefore});
+    m_rows->setItems(PagedItems<AnnouncementRow>(std::move(rows)));
+}
+
+void WhatsNewPage::open(const QModelIndex& index)
+{
+    // Only a usable in-app link opens anything.
+    const QString target = index.data(AnnouncementRowDelegate::kRouteRole).toString();
+    if (!target.isEmpty())
+        runDetached(m_container.read(routerProvider)->push(target));
 }
 
 } // namespace orvane

@@ -4,18 +4,18 @@
 // and marks them seen, while the ones that were new on arrival keep their tag until it closes.
 
 #include "announcements/announcements_state.h"
+#include "features/announcements/announcement_rows.h"
 #include "platform/providers/providers.h"
 #include "widgets/kit/detail_page.h"
-#include "widgets/soft_card.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 #include <optional>
 
-class QVBoxLayout;
-
 namespace orvane {
+
+class PagedListView;
 
 // What the page's body shows for the state and whether a load runs.
 enum class WhatsNewBody { progress, empty, error, list };
@@ -25,22 +25,6 @@ WhatsNewBody whatsNewBodyFor(const AnnouncementsState& state, bool loading);
 QString announcementTypeIcon(AnnouncementType type);
 QColor announcementTypeColor(AnnouncementType type);
 
-// One announcement: its type, the "new" tag, the date, the title, the body and, for a usable
-// in-app link, "مشاهده" and a tap that opens it.
-class AnnouncementCard : public SoftCard
-{
-    Q_OBJECT
-
-public:
-    static QString keyFor(const QString& id) { return QStringLiteral("announcement-") + id; }
-    static inline const QString kNewTagKey = QStringLiteral("announcement-new-tag");
-    static inline const QString kOpenLineKey = QStringLiteral("announcement-open");
-    static inline const QString kDateKey = QStringLiteral("announcement-date");
-
-    AnnouncementCard(ProviderContainer& container, const Announcement& announcement, bool isNew,
-                     QWidget* parent = nullptr);
-};
-
 class WhatsNewPage : public DetailPage
 {
     Q_OBJECT
@@ -48,6 +32,7 @@ class WhatsNewPage : public DetailPage
 public:
     static inline const QString kTitle = QStringLiteral("تازه‌ها");
     static inline const QString kListKey = QStringLiteral("whats-new-list");
+    static inline const QString kRowsKey = QStringLiteral("whats-new-rows");
     static inline const QString kEmptyText = QStringLiteral(
         "فعلاً خبر تازه‌ای نداریم. وقتی ویژگی یا اصلاح جدیدی اضافه شود، اینجا می‌بینید.");
     static inline const QString kErrorText = QStringLiteral(
@@ -63,6 +48,7 @@ public:
 
 private:
     QCoro::Task<> load();
+    void open(const QModelIndex& index);
     void render() override;
     void fillList(const AnnouncementsState& state);
 
@@ -71,7 +57,9 @@ private:
     QWidget* m_empty = nullptr;
     QWidget* m_error = nullptr;
     QWidget* m_list = nullptr;
-    QVBoxLayout* m_cards = nullptr;
+    PagedListView* m_rowsView = nullptr;
+    AnnouncementRowDelegate::Model* m_rows = nullptr;
+    AnnouncementRowDelegate* m_delegate = nullptr;
     WhatsNewBody m_shown = WhatsNewBody::progress;
     bool m_loading = true;
     bool m_running = false;

@@ -8,6 +8,7 @@
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
 #include "foundation/foundation_providers.h"
+#include "links/links_providers.h"
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/kept_clock.h"
@@ -74,7 +75,12 @@ protected:
             {clockProvider.overrideWithValue(&clock), routerProvider.overrideWithValue(router),
              authControllerProvider.overrideWith([] {
                  return std::unique_ptr<AuthController>(std::make_unique<ScriptedSession>());
-             })}));
+             }),
+             linkOpenerProvider.overrideWithValue(LinkOpener([this](const QString& link, bool) {
+                 if (openedLinks)
+                     *openedLinks << link;
+                 return true;
+             }))}));
     }
     ~AnnouncementsFixture() override
     {
@@ -118,6 +124,8 @@ protected:
     testing::TestHttpServer server;
     FakeClock& clock = testing::keptFakeClock(QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC));
     std::shared_ptr<Router> router;
+    // Where the links handed to the opener go, when a test looks.
+    QStringList* openedLinks = nullptr;
     std::unique_ptr<ProviderContainer> container;
 
 private:

@@ -3,8 +3,9 @@
 
 #include "features/announcements/announcements_fixture.h"
 #include "features/announcements/whats_new_page.h"
+#include "support/list_rows.h"
 #include "widgets/error_state_view.h"
-#include "widgets/soft_card.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/theme_application.h"
 
 #include <QAbstractButton>
@@ -66,23 +67,35 @@ protected:
         testing::processEvents();
         return *page;
     }
-    QStringList tagged() const
+    PagedListView* list() const { return page->findChild<PagedListView*>(WhatsNewPage::kRowsKey); }
+    QModelIndex row(const QString& id) const
+    {
+        return list()->indexOfKey(AnnouncementRowDelegate::key(id));
+    }
+    // The ids of the painted rows with the part `key`.
+    QStringList withPart(const QString& key) const
     {
         QStringList ids;
-        for (auto* card : page->findChildren<AnnouncementCard*>())
-            if (card->isVisibleTo(page.get()) &&
-                card->findChild<QWidget*>(AnnouncementCard::kNewTagKey))
-                ids << card->objectName().mid(QStringLiteral("announcement-").size());
+        if (!list()->isVisibleTo(page.get()))
+            return ids;
+        for (int i = 0; i < list()->model()->rowCount(); ++i) {
+            const QModelIndex index = list()->model()->index(i, 0);
+            if (index.data(PagedListView::kPartKeysRole).toStringList().contains(key))
+                ids << index.data(PagedListView::kKeyRole)
+                           .toString()
+                           .mid(QStringLiteral("announcement-").size());
+        }
         ids.sort();
         return ids;
     }
+    QStringList tagged() const { return withPart(AnnouncementRowDelegate::kNewTagKey); }
     QStringList cards() const
     {
-        QStringList ids;
-        for (auto* card : page->findChildren<AnnouncementCard*>())
-            if (card->isVisibleTo(page.get()))
-                ids << card->objectName();
-        return ids;
+        QStringList keys;
+        if (list() && list()->isVisibleTo(page.get()))
+            for (int i = 0; i < list()->model()->rowCount(); ++i)
+                keys << list()->model()->index(i, 0).data(PagedListView::kKeyRole).toString();
+        return keys;
     }
 
     std::unique_ptr<WhatsNewPage> page;
@@ -191,22 +204,56 @@ TEST_F(WhatsNewPageTest, onlyAnInAppLinkMakesTheCardOpenIt)
             announcementJson(QString::fromLatin1(c.id), "2025-02-20T08:00:00Z", "notice", c.link));
     answer(items);
     open();
+    const QStringList opening = withPart(AnnouncementRowDelegate::kOpenLineKey);
     for (const Case& c : cases) {
-        auto* card = page->findChild<AnnouncementCard*>(AnnouncementCard::keyFor(c.id));
-        ASSERT_NE(card, nullptr) << c.id;
-        EXPECT_EQ(card->findChild<QWidget*>(AnnouncementCard::kOpenLineKey) != nullptr, c.opens)
-            << c.id;
-        EXPECT_EQ(card->isTappable(), c.opens) << c.id;
+        const QString key = AnnouncementRowDelegate::key(QString::fromLatin1(c.id));
+        ASSERT_TRUE(row(QString::fromLatin1(c.id)).isValid()) << c.id;
+        EXPECT_EQ(opening.contains(QString::fromLatin1(c.id)), c.opens) << c.id;
         const QString before = router->location();
-        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(10, 10));
-        // The router moves within the tap; a card that opens nothing leaves it where it was once
-        // what the tap queued has run.
+        ASSERT_TRUE(testing::clickShownRow(key, page.get())) << c.id;
+        // The router moves within the click; a row that opens nothing leaves it where it was
+        // once what the click queued has run.
         driveUntil([&] { return !c.opens || router->location() != before; });
         testing::processEvents();
         EXPECT_EQ(router->location(), c.opens ? *c.link : before) << c.id;
         if (router->location() != before)
             router->go(QStringLiteral("/home"));
         testing::processEvents();
+    }
+}
+
+// A web link in a body is a button of its row, which hands it to the link opener; a link of
+// another scheme is not opened.
+TEST_F(WhatsNewPageTest, aWebLinkInTheBodyOpensAndNoOther)
+{
+    QStringList opened;
+    openedLinks = &opened;
+    Json web = announcementJson(QStringLiteral("web"), "2025-02-20T08:00:00Z");
+    web["body_fa"] = "برای دیدن [راهنما](https://orvane.example/help) را بزنید.";
+    Json other = announcementJson(QStringLiteral("other"), "2025-02-19T08:00:00Z");
+    other["body_fa"] = "این [پیوند](ftp://orvane.example/file) باز نمی‌شود.";
+    answer({web, other});
+    open();
+    struct Case
+    {
+        const char* id;
+        QString link;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"web",
+         QStringLiteral("https://orvane.example/help"),
+         {QStringLiteral("https://orvane.example/help")}},
+        {"other", QStringLiteral("ftp://orvane.example/file"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        opened.clear();
+        const QString key = AnnouncementRowDelegate::key(QString::fromLatin1(c.id));
+        ASSERT_TRUE(testing::clickShownRowButton(key, AnnouncementRowDelegate::kLinkPrefix + c.link,
+                                                 page.get()));
+        testing::processEvents();
+        EXPECT_EQ(opened, c.opened);
     }
 }
 
@@ -229,17 +276,14 @@ TEST_F(WhatsNewPageTest, eachTypeHasItsLabelAndColourAndTheDateIsJalali)
         {"n", QStringLiteral("اطلاعیه"), scheme.secondary},
     };
     for (const Case& c : cases) {
-        auto* card = page->findChild<AnnouncementCard*>(AnnouncementCard::keyFor(c.id));
-        ASSERT_NE(card, nullptr) << c.id;
-        QLabel* label = nullptr;
-        for (auto* candidate : card->findChildren<QLabel*>())
-            if (candidate->text() == c.label)
-                label = candidate;
-        ASSERT_NE(label, nullptr) << c.id;
-        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.color) << c.id;
-        auto* date = card->findChild<QLabel*>(AnnouncementCard::kDateKey);
-        ASSERT_NE(date, nullptr);
-        EXPECT_EQ(date->text(), QStringLiteral("1403/01/01")) << c.id;
+        const QModelIndex shown = row(QString::fromLatin1(c.id));
+        ASSERT_TRUE(shown.isValid()) << c.id;
+        EXPECT_EQ(shown.data(AnnouncementRowDelegate::kTypeRole).toString(), c.label) << c.id;
+        EXPECT_EQ(shown.data(AnnouncementRowDelegate::kTypeColorRole).value<QColor>(), c.color)
+            << c.id;
+        EXPECT_EQ(shown.data(AnnouncementRowDelegate::kDateRole).toString(),
+                  QStringLiteral("1403/01/01"))
+            << c.id;
     }
 }
 
