@@ -17,6 +17,7 @@
 #include "price_radar/radar_actions.h"
 #include "price_radar/radar_labels.h"
 #include "theme/orvane_theme.h"
+#include "widgets/empty_state_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
@@ -41,6 +42,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -686,71 +688,67 @@ ProductSearchSheet::ProductSearchSheet(ProviderContainer& container, ModalCloser
     m_field = new QLineEdit(this);
     m_field->setObjectName(kSearchKey);
     m_field->setPlaceholderText(QStringLiteral("جستجوی نام یا کد کالا"));
+    m_field->setAccessibleName(m_field->placeholderText());
     m_field->addAction(materialIcon(QStringLiteral("search"), mutedColor(), 20),
                        QLineEdit::LeadingPosition);
+    m_field->installEventFilter(this);
     column->addWidget(m_field);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    m_body = new QWidget;
-    m_list = bareColumn(m_body, 0);
-    scroll->setWidget(m_body);
-    column->addWidget(scroll, 1);
+
+    m_picker.emplace(
+        this,
+        PickerSheetList<Product>::Keys{
+            kListKey, kLoadingKey, QStringLiteral("add-watch-product-more"), kErrorKey, kEmptyKey},
+        QStringLiteral("کالاها"), kPickerLoadMoreDistance,
+        [](const Product& product) { return rowKey(product.id); },
+        [this](const Product& product, int role) {
+            return RadarProductRowDelegate::data(product, role, this);
+        },
+        [](bool) {});
+    m_picker->list()->setItemDelegate(
+        new RadarProductRowDelegate(m_picker->rows(), m_picker->list()));
+    m_picker->onChosen(this, [this](const Product& product) { m_closer.close(product); });
+    column->addWidget(m_picker->states(), 1);
+
     // Every edit searches at once; only the newest answer is shown.
     connect(m_field, &QLineEdit::textEdited, this,
             [this](const QString& typed) { runDetached(search(typed)); });
     runDetached(search(QString()));
 }
 
+bool ProductSearchSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_field || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    return m_picker->searchKey(static_cast<QKeyEvent*>(event)->key(),
+                               [this](const Product& first) { m_closer.close(first); });
+}
+
 QCoro::Task<> ProductSearchSheet::search(QString typed)
 {
     const quint64 generation = ++m_generation;
-    m_loading = true;
+    m_found.loading = true;
     render();
     try {
         const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
         std::vector<Product> found = co_await guarded(this, actions->findProducts(typed));
         if (generation != m_generation)
             co_return;
-        m_results = std::move(found);
-        m_error.reset();
+        m_found.items = PagedItems<Product>(std::move(found));
+        m_found.error.reset();
     } catch (...) {
         if (generation != m_generation)
             co_return;
-        m_error = QStringLiteral("جستجوی کالا ممکن نشد.");
+        m_found.error = kFailedText;
     }
-    m_loading = false;
+    m_found.loading = false;
     render();
 }
 
 void ProductSearchSheet::render()
 {
-    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    clearLayout(m_list);
-    if (m_loading) {
-        m_list->addWidget(new ProgressSpinner(28), 0, Qt::AlignCenter);
-    } else if (m_error) {
-        auto* failed = radarText(*m_error, TextRole::bodyMedium, scheme.error);
-        failed->setAlignment(Qt::AlignCenter);
-        m_list->addWidget(failed);
-    } else if (m_results.empty()) {
-        auto* none =
-            radarText(QStringLiteral("کالایی پیدا نشد."), TextRole::bodyMedium, mutedColor());
-        none->setAlignment(Qt::AlignCenter);
-        m_list->addWidget(none);
-    } else {
-        for (const Product& product : m_results) {
-            auto* body = new QWidget;
-            auto* row = bareRow(body);
-            row->addWidget(radarText(product.name, TextRole::bodyLarge, scheme.onSurface), 1);
-            row->addWidget(new MoneyText(product.salePrice));
-            auto* card = radarCard(body, rowKey(product.id), QMargins(12, 10, 12, 10), true);
-            const Product chosen = product;
-            card->setOnTap([this, chosen] { m_closer.close(chosen); });
-            m_list->addWidget(card);
-        }
-    }
-    m_list->addStretch(1);
+    m_picker->show(
+        m_found, [this] { runDetached(search(m_field->text())); }, QString(),
+        [] { return new EmptyStateView(QStringLiteral("search_off"), kNoneText); });
 }
 
 } // namespace orvane

@@ -5,10 +5,12 @@
 // of that price does (the rule with its value, the mode and the optional limits).
 
 #include "catalog/models/product.h"
+#include "features/price_radar/radar_product_rows.h"
 #include "platform/providers/async_value.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
 #include "price_radar/price_radar_models.h"
+#include "widgets/kit/picker_sheet.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -129,34 +131,48 @@ private:
     QString m_shownPreviewKey;
 };
 
-// Searches the catalog as the user types; closes with the product tapped.
+// Searches the catalog as the user types; closes with the product chosen (a click, or Enter on a
+// row or in the search field for the first one).
 class ProductSearchSheet : public QWidget
 {
     Q_OBJECT
 
 public:
     static inline const QString kSearchKey = QStringLiteral("add-watch-product-search");
-    static QString rowKey(qint64 id)
-    {
-        return QStringLiteral("add-watch-product-") + QString::number(id);
-    }
+    static inline const QString kListKey = QStringLiteral("add-watch-product-list");
+    static inline const QString kLoadingKey = QStringLiteral("add-watch-product-loading");
+    static inline const QString kErrorKey = QStringLiteral("add-watch-product-error");
+    static inline const QString kEmptyKey = QStringLiteral("add-watch-product-empty");
+    static inline const QString kFailedText = QStringLiteral("جستجوی کالا ممکن نشد.");
+    static inline const QString kNoneText = QStringLiteral("کالایی پیدا نشد.");
+    static QString rowKey(qint64 id) { return RadarProductRowDelegate::key(id); }
 
     ProductSearchSheet(ProviderContainer& container, ModalCloser<Product> closer,
                        QWidget* parent = nullptr);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // What the list shows, as the picker sheets' lists read it: one page, never more.
+    struct Found
+    {
+        bool loading = true;
+        std::optional<QString> error;
+        PagedItems<Product> items;
+        bool hasMore = false;
+        bool loadMoreFailed = false;
+    };
+
     QCoro::Task<> search(QString text);
     void render();
 
     ProviderContainer& m_container;
     ModalCloser<Product> m_closer;
     quint64 m_generation = 0;
-    bool m_loading = true;
-    std::optional<QString> m_error;
-    std::vector<Product> m_results;
+    Found m_found;
     QLineEdit* m_field = nullptr;
-    QVBoxLayout* m_list = nullptr;
-    QWidget* m_body = nullptr;
+    std::optional<PickerSheetList<Product>> m_picker;
 };
 
 } // namespace orvane

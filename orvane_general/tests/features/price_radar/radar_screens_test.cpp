@@ -20,6 +20,7 @@
 #include "price_radar/radar_labels.h"
 #include "price_radar/radar_monitor_controller.h"
 #include "support/fake_page_transport.h"
+#include "support/list_rows.h"
 #include "support/local_scope.h"
 #include "support/painted_text.h"
 #include "widgets/charts/orvane_area_chart.h"
@@ -427,6 +428,56 @@ TEST_F(RadarScreensTest, ReadingNowWithoutAMonitorSaysWhy)
 }
 
 // -- add watch ----------------------------------------------------------------------------------
+
+// The product search paints its answers as rows: Enter in the search field takes the first, Down
+// moves into the rows and Enter takes the row the keyboard is on.
+TEST_F(RadarScreensTest, TheProductSearchListsItsAnswersAsRowsTheKeyboardChoosesFrom)
+{
+    answer("/api/products",
+           TestResponse(200,
+                        Json{{"data", Json::array({productJson(7, "چای"), productJson(8, "قهوه")})},
+                             {"meta", {{"current_page", 1}, {"last_page", 1}}}}
+                            .dump()));
+    open(new AddWatchPage(*container, std::nullopt));
+    struct Case
+    {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {"Enter in the field", {Qt::Key_Return}, QStringLiteral("چای")},
+        {"Down twice, then Enter",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         QStringLiteral("قهوه")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tap(AddWatchPage::kProductKey);
+        ShownRow tea, coffee;
+        ASSERT_TRUE(driveUntil([&] {
+            tea = shownRow(ProductSearchSheet::rowKey(7));
+            coffee = shownRow(ProductSearchSheet::rowKey(8));
+            return tea && coffee;
+        }));
+        EXPECT_EQ(tea.list->model()->rowCount(), 2);
+        EXPECT_EQ(coffee.index.data(Qt::DisplayRole).toString(), QStringLiteral("قهوه"));
+        EXPECT_FALSE(coffee.index.data(RadarProductRowDelegate::kPriceRole).toString().isEmpty());
+        QLineEdit* field = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = top->findChild<QLineEdit*>(ProductSearchSheet::kSearchKey))
+                field = found->isVisible() ? found : field;
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_TRUE(driveUntil([&] {
+            auto* name = find<QLabel>(QStringLiteral("add-watch-product-name"));
+            return name && name->text() == c.chosen;
+        }));
+        processEvents(5);
+    }
+}
 
 TEST_F(RadarScreensTest, AddingAWatchChecksTheLinkOnThisDeviceAndCreatesIt)
 {
