@@ -1,7 +1,8 @@
 #pragma once
 
-// The radar's other screens in the demo supermarket: adding a watch with its link checked, one
-// watch with its market history, the device's monitoring, and the terms and settings sheets.
+// The radar's other screens in the demo supermarket: adding a watch with its link checked, its
+// product search, one watch with its market history, the device's monitoring, and the terms and
+// settings sheets.
 
 #include "api/api_providers.h"
 #include "api/api_request.h"
@@ -16,6 +17,7 @@
 #include "price_radar/price_radar_repository.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/stand_in_scene.h"
+#include "widgets/paged_list_view.h"
 
 #include <memory>
 #include <vector>
@@ -40,7 +42,7 @@ public:
 class RadarPagesScene final : public StandInScene
 {
 public:
-    enum class Variant { addWatch, watch, monitor, terms, settings };
+    enum class Variant { addWatch, productSearch, watch, monitor, terms, settings };
 
     explicit RadarPagesScene(Variant variant)
         : StandInScene(standin::kMarketOwnerMobile, standin::kMarketOwnerPassword,
@@ -57,6 +59,9 @@ public:
         case Variant::addWatch:
         case Variant::terms:
             m_page = new AddWatchPage(container(), product);
+            break;
+        case Variant::productSearch:
+            m_page = new AddWatchPage(container(), std::nullopt);
             break;
         case Variant::watch:
             m_page =
@@ -93,6 +98,15 @@ public:
         case Variant::terms:
             type(AddWatchPage::kUrlKey, kShopPage);
             click(AddWatchPage::kCheckKey);
+            coverWithSheet();
+            break;
+        case Variant::productSearch:
+            if (auto* card = shown(AddWatchPage::kProductKey))
+                QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 10));
+            wait([this] {
+                const auto* list = findChild<PagedListView*>(ProductSearchSheet::kListKey);
+                return list && list->isVisible() && list->model()->rowCount() > 0;
+            });
             coverWithSheet();
             break;
         case Variant::settings: {
@@ -161,6 +175,7 @@ inline std::vector<RadarPagesSceneEntry> radarPagesScenes()
     using Variant = RadarPagesScene::Variant;
     return {
         {QStringLiteral("price-radar-new"), Variant::addWatch},
+        {QStringLiteral("price-radar-product-search"), Variant::productSearch},
         {QStringLiteral("price-radar-terms"), Variant::terms},
         {QStringLiteral("price-radar-watch"), Variant::watch},
         {QStringLiteral("price-radar-monitor"), Variant::monitor},
