@@ -750,9 +750,7 @@ Reply issueInvoice(Call& call)
     if (const auto shortage = stockShortage(business, nullptr, *invoice))
         return message(422, *shortage);
 
-    const std::size_t earlierPayments = invoice->payments.size();
     issueDraft(business, *invoice, std::move(settlement), call.store.now());
-    recordIssueSettlement(business, *invoice, earlierPayments);
     return invoiceReply(call, *invoice);
 }
 
@@ -919,12 +917,14 @@ void issueDraft(Business& business, InvoiceRecord& invoice,
     invoice.status = "issued";
     invoice.issuedAt = now;
     invoice.journalEntryId = data.nextJournalEntryId++;
+    const std::size_t earlierPayments = invoice.payments.size();
     for (InvoicePaymentRecord& row : settlement) {
         row.id = data.nextPaymentId++;
         if (row.cheque)
             row.cheque->id = data.nextChequeId++;
         invoice.payments.push_back(std::move(row));
     }
+    recordIssueSettlement(business, invoice, earlierPayments);
     if (moveStock)
         moveInvoiceStock(business, invoice, false, invoice.date);
     recordInvoicePurchases(business, invoice);

@@ -165,7 +165,8 @@ void forgetInvoiceProducts(Business& business, const InvoiceRecord& invoice);
 
 // ---- Invoice operations, shared by the routes and the demo data ----
 
-// Issues a checked draft: number, journal entry, stock, settlement rows, credit to its original.
+// Issues a checked draft: number, journal entry, stock, settlement rows (a cheque among them is
+// also the treasury's), credit to its original.
 void issueDraft(Business& business, InvoiceRecord& invoice,
                 std::vector<InvoicePaymentRecord> settlement, Instant now, bool moveStock = true);
 // Cancels an issued invoice that may be cancelled, and records the revision.
