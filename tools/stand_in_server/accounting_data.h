@@ -25,13 +25,15 @@ struct JournalLineRecord
 {
     std::int64_t accountId = 0;
     std::int64_t debit = 0, credit = 0;
+    // The customer or supplier the line is owed by or to: their balance and statement are the
+    // lines that name them.
+    std::optional<std::int64_t> partyId;
 };
 
 // An entry typed in by a user, or the reversal of one.
 struct ManualEntryRecord
 {
     std::int64_t id = 0;
-    std::string number;
     std::chrono::sys_days date;
     std::string description;
     std::vector<JournalLineRecord> lines;
@@ -88,7 +90,8 @@ struct MudianInvoiceRecord
 
 // A business's books: the chart (empty until a chart is built), its fiscal years (made on first
 // use from the setup's start date), the manual journal and the tax-system state. The entries of
-// invoices are worked out from the invoices whenever they are asked for (accounting_ledger.h).
+// invoices, money and cheques are worked out from them whenever they are asked for
+// (accounting_ledger.h); only the number each entry was given is kept.
 struct AccountingData
 {
     std::map<std::int64_t, LedgerAccountRecord> accounts;
@@ -96,6 +99,10 @@ struct AccountingData
     std::vector<FiscalYearRecord> fiscalYears;
     std::map<std::int64_t, ManualEntryRecord> manualEntries;
     std::int64_t nextEntryId = 1;
+    // By entry id: one sequence for the whole journal, given in the order the ledger first holds
+    // each entry, so a number never moves once it is shown. Kept on reads, hence mutable.
+    mutable std::map<std::int64_t, std::int64_t> entryNumbers;
+    mutable std::int64_t nextEntryNumber = 1;
     MudianSettingsRecord mudian;
     std::map<std::int64_t, MudianInvoiceRecord> mudianInvoices; // by invoice id
 };

@@ -1,6 +1,7 @@
 #include "tools/stand_in_server/accounting_ledger.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace orvane::standin {
 
@@ -90,67 +91,93 @@ Day fiscalYearEnd(Day start)
 
 namespace ledger_parts {
 
+// Entry ids by what posts them; the manual entries count from 1.
+constexpr std::int64_t kInvoiceEntries = 100000, kTreasuryOpenings = 200000, kMoneyEntries = 300000,
+                       kChequeEntries = 400000, kPartyOpenings = 500000, kCancellations = 600000;
+
 std::int64_t sign(const std::string& type)
 {
     // Returns run the other way round.
     return type == "sales_return" || type == "purchase_return" ? -1 : 1;
 }
 
+// A line whose account is not named stays in the ledger as account 0, which no chart holds: the
+// party still sees it, and the journal leaves the entry out rather than show it unbalanced.
 void addLine(std::vector<JournalLineRecord>& lines, std::optional<std::int64_t> account,
-             std::int64_t signedDebit)
+             std::int64_t signedDebit, std::optional<std::int64_t> party = std::nullopt)
 {
-    if (!account || signedDebit == 0)
-        return;
     if (signedDebit > 0)
-        lines.push_back({*account, signedDebit, 0});
-    else
-        lines.push_back({*account, 0, -signedDebit});
+        lines.push_back({account.value_or(0), signedDebit, 0, party});
+    else if (signedDebit < 0)
+        lines.push_back({account.value_or(0), 0, -signedDebit, party});
 }
 
-// The entry an issued invoice posts; nothing for an invoice in no issued state.
+// The entry an invoice posted when it was issued; a cancelled one keeps it beside its reversal.
 std::optional<PostedEntry> invoiceEntry(const InvoiceRecord& invoice,
                                         const InvoicingSettingsRecord& settings)
 {
-    if (!isIssuedStatus(invoice.status))
+    if (!isIssuedStatus(invoice.status) && invoice.status != "cancelled")
         return std::nullopt;
     PostedEntry entry;
-    entry.id = 100000 + invoice.id;
-    entry.number = "F-" + invoice.number.value_or(std::to_string(invoice.id));
+    entry.id = invoiceEntryId(invoice.id);
     entry.date = invoice.date;
     entry.description = invoiceLabel(invoice);
     entry.source = "invoice";
+    entry.sourceId = invoice.id;
     const std::int64_t s = sign(invoice.type);
     const std::int64_t net = invoice.total - invoice.taxTotal;
     if (invoice.type == "sales" || invoice.type == "sales_return") {
-        addLine(entry.lines, settings.salesReceivableAccountId, s * invoice.total);
+        addLine(entry.lines, settings.salesReceivableAccountId, s * invoice.total, invoice.partyId);
         addLine(entry.lines, settings.salesRevenueAccountId, -s * net);
         addLine(entry.lines, settings.vatPayableAccountId, -s * invoice.taxTotal);
     } else {
         addLine(entry.lines, settings.inventoryAccountId, s * net);
         addLine(entry.lines, settings.inputVatAccountId, s * invoice.taxTotal);
-        addLine(entry.lines, settings.purchasePayableAccountId, -s * invoice.total);
+        addLine(entry.lines, settings.purchasePayableAccountId, -s * invoice.total,
+                invoice.partyId);
     }
     return entry;
 }
 
+std::optional<PostedEntry> cancellationEntry(const InvoiceRecord& invoice,
+                                             const PostedEntry& posted)
+{
+    if (invoice.status != "cancelled" || !invoice.cancelledAt)
+        return std::nullopt;
+    PostedEntry entry = posted;
+    entry.id = kCancellations + invoice.id;
+    entry.date = localDay(*invoice.cancelledAt);
+    entry.description = "ابطال " + invoiceLabel(invoice);
+    for (JournalLineRecord& line : entry.lines)
+        std::swap(line.debit, line.credit);
+    return entry;
+}
+
+// One side of a movement: the account and the party it is owed by or to.
+struct Leg
+{
+    std::optional<std::int64_t> account;
+    std::optional<std::int64_t> party = std::nullopt;
+};
+
 // An entry of one amount from `credit` to `debit`; a negative amount runs the other way, and
-// without either account the entry has no lines (and is left out).
-PostedEntry movement(std::int64_t id, std::string number, Day date, std::string description,
-                     const char* source, std::optional<std::int64_t> debit,
-                     std::optional<std::int64_t> credit, std::int64_t amount)
+// nothing has no lines (and is left out).
+PostedEntry movement(std::int64_t id, Day date, std::string description, const char* source,
+                     std::int64_t sourceId, Leg debit, Leg credit, std::int64_t amount)
 {
     PostedEntry entry;
     entry.id = id;
-    entry.number = std::move(number);
     entry.date = date;
     entry.description = std::move(description);
     entry.source = source;
+    entry.sourceId = sourceId;
     if (amount < 0) {
         std::swap(debit, credit);
         amount = -amount;
     }
-    if (debit && credit && amount > 0)
-        entry.lines = {{*debit, amount, 0}, {*credit, 0, amount}};
+    if (amount > 0)
+        entry.lines = {{debit.account.value_or(0), amount, 0, debit.party},
+                       {credit.account.value_or(0), 0, amount, credit.party}};
     return entry;
 }
 
@@ -162,6 +189,24 @@ std::optional<std::int64_t> treasuryLedger(const Business& business, std::int64_
     return std::nullopt;
 }
 
+// What a party carried over from before the business kept its books here, against capital.
+void addPartyOpenings(const Business& business, std::vector<PostedEntry>& entries)
+{
+    const InvoicingSettingsRecord& settings = business.invoicing.settings;
+    for (const auto& [id, party] : business.invoicing.parties) {
+        if (party.openingBalance == 0)
+            continue;
+        const std::string description = "مانده‌ی اول دوره‌ی " + party.name;
+        entries.push_back(party.openingBalance > 0
+                              ? movement(kPartyOpenings + id, party.openedOn, description, "party",
+                                         id, {settings.salesReceivableAccountId, id}, {kCapital},
+                                         party.openingBalance)
+                              : movement(kPartyOpenings + id, party.openedOn, description, "party",
+                                         id, {kCapital}, {settings.purchasePayableAccountId, id},
+                                         -party.openingBalance));
+    }
+}
+
 // What the treasury holds posts as the treasury balances count it (treasuryBalance): opening
 // balances, invoice settlements through an account, manual receipts and payments, transfers.
 void addTreasuryEntries(const Business& business, std::vector<PostedEntry>& entries)
@@ -169,58 +214,69 @@ void addTreasuryEntries(const Business& business, std::vector<PostedEntry>& entr
     const InvoicingSettingsRecord& settings = business.invoicing.settings;
     for (const TreasuryAccount& account : business.setup.treasuryAccounts)
         if (account.openingBalance != 0)
-            entries.push_back(movement(200000 + account.id, "O-" + std::to_string(account.id),
-                                       account.openedOn,
+            entries.push_back(movement(kTreasuryOpenings + account.id, account.openedOn,
                                        "موجودی اولیه‌ی " + account.name, "treasury",
-                                       account.ledgerAccountId, kCapital, account.openingBalance));
+                                       account.id, {account.ledgerAccountId}, {kCapital},
+                                       account.openingBalance));
     for (const auto& [id, invoice] : business.invoicing.invoices) {
         if (invoice.status == "draft")
             continue;
         const bool sales = invoice.type == "sales" || invoice.type == "sales_return";
-        const auto party =
-            sales ? settings.salesReceivableAccountId : settings.purchasePayableAccountId;
-        const std::int64_t in = isReceivableType(invoice.type) ? 1 : -1;
+        const Leg party{sales ? settings.salesReceivableAccountId
+                              : settings.purchasePayableAccountId,
+                        invoice.partyId};
+        const bool in = isReceivableType(invoice.type);
         for (const InvoicePaymentRecord& payment : invoice.payments) {
             if (payment.cheque || payment.kind == "credit" || !payment.treasuryAccountId)
                 continue;
-            entries.push_back(movement(
-                300000 + payment.id, "T-" + std::to_string(payment.id), payment.date,
-                "تسویه‌ی " + invoiceLabel(invoice), "treasury",
-                treasuryLedger(business, *payment.treasuryAccountId), party, in * payment.amount));
+            PostedEntry entry =
+                movement(kMoneyEntries + payment.id, payment.date,
+                         (in ? "دریافت بابت " : "پرداخت بابت ") + invoiceLabel(invoice), "treasury",
+                         payment.id, {treasuryLedger(business, *payment.treasuryAccountId)}, party,
+                         in ? payment.amount : -payment.amount);
+            entry.treasuryTransactionId = payment.id;
+            entries.push_back(std::move(entry));
         }
     }
     for (const auto& [id, transaction] : business.treasury.transactions) {
         if (transaction.invoiceId)
             continue; // posted with its invoice
-        const auto own = treasuryLedger(business, transaction.accountId);
-        const std::string number = "T-" + std::to_string(transaction.id);
+        const Leg own{treasuryLedger(business, transaction.accountId)};
         if (transaction.kind == "transfer") {
-            entries.push_back(movement(
-                300000 + transaction.id, number, transaction.date,
-                transaction.description.value_or("انتقال بین حساب‌ها"), "treasury",
-                transaction.targetAccountId ? treasuryLedger(business, *transaction.targetAccountId)
-                                            : std::nullopt,
-                own, transaction.amount));
+            entries.push_back(
+                movement(kMoneyEntries + transaction.id, transaction.date,
+                         transaction.description.value_or("انتقال بین حساب‌ها"),
+                         "treasury", transaction.id,
+                         {transaction.targetAccountId
+                              ? treasuryLedger(business, *transaction.targetAccountId)
+                              : std::nullopt},
+                         own, transaction.amount));
             continue;
         }
         const bool receipt = transaction.kind == "receipt";
-        std::optional<std::int64_t> counter = transaction.ledgerAccountId;
-        if (!counter && transaction.reason == "owner")
-            counter = kCapital;
-        else if (!counter && transaction.reason == "party_settlement")
-            counter =
+        const bool settlement = transaction.reason == "party_settlement";
+        Leg counter{transaction.ledgerAccountId, settlement ? transaction.partyId : std::nullopt};
+        if (!counter.account && transaction.reason == "owner")
+            counter.account = kCapital;
+        else if (!counter.account && settlement)
+            counter.account =
                 receipt ? settings.salesReceivableAccountId : settings.purchasePayableAccountId;
-        else if (!counter && transaction.reason == "misc")
-            counter = receipt ? kMiscIncome : kMiscExpense;
-        entries.push_back(movement(300000 + transaction.id, number, transaction.date,
-                                   transaction.description.value_or(receipt ? "دریافت" : "پرداخت"),
-                                   "treasury", own, counter,
-                                   receipt ? transaction.amount : -transaction.amount));
+        else if (!counter.account && transaction.reason == "misc")
+            counter.account = receipt ? kMiscIncome : kMiscExpense;
+        const char* fallback = settlement ? (receipt ? "دریافت علی‌الحساب"
+                                                     : "پرداخت علی‌الحساب")
+                                          : (receipt ? "دریافت" : "پرداخت");
+        PostedEntry entry =
+            movement(kMoneyEntries + transaction.id, transaction.date,
+                     transaction.description.value_or(fallback), "treasury", transaction.id, own,
+                     counter, receipt ? transaction.amount : -transaction.amount);
+        entry.treasuryTransactionId = transaction.id;
+        entries.push_back(std::move(entry));
     }
 }
 
-// A cheque posts when it is received or written, and again when it clears into an account,
-// bounces or is spent; a cancelled one never happened.
+// A cheque posts when it is received or written, against its party, and again when it clears
+// into an account, bounces (the party owes it again) or is spent; a cancelled one never happened.
 void addChequeEntries(const Business& business, std::vector<PostedEntry>& entries)
 {
     const InvoicingSettingsRecord& s = business.invoicing.settings;
@@ -228,31 +284,86 @@ void addChequeEntries(const Business& business, std::vector<PostedEntry>& entrie
         if (cheque.status == "cancelled")
             continue;
         const bool received = cheque.direction == "receivable";
-        const auto holding =
-            received ? s.chequeReceivableHoldingAccountId : s.chequePayableHoldingAccountId;
-        const std::optional<std::int64_t> party =
-            cheque.ledgerAccountId ? std::optional(cheque.ledgerAccountId) : std::nullopt;
-        const std::string number = "CH-" + cheque.number;
+        const Leg holding{received ? s.chequeReceivableHoldingAccountId
+                                   : s.chequePayableHoldingAccountId};
+        const Leg party{cheque.ledgerAccountId ? std::optional(cheque.ledgerAccountId)
+                                               : std::nullopt,
+                        cheque.partyId};
         const std::string label = "چک " + cheque.number + " " + cheque.bankName;
-        // Received: holding debited against the party; written: the party against holding.
-        entries.push_back(movement(400000 + id * 10, number, cheque.receivedOn, label, "cheque",
-                                   received ? holding : party, received ? party : holding,
-                                   cheque.amount));
-        std::optional<std::int64_t> settled;
-        if (cheque.status == "cleared" && cheque.clearedInto)
-            settled = treasuryLedger(business, *cheque.clearedInto);
-        else if (cheque.status == "bounced")
-            settled =
-                received ? s.chequeReceivableBouncedAccountId : s.chequePayableBouncedAccountId;
-        else if (cheque.status == "transferred")
-            settled = cheque.spentAgainst;
-        else
+        entries.push_back(movement(
+            kChequeEntries + id * 10, cheque.receivedOn, (received ? "دریافت " : "پرداخت ") + label,
+            "cheque", id, received ? holding : party, received ? party : holding, cheque.amount));
+        Leg settled;
+        std::string what;
+        if (cheque.status == "cleared" && cheque.clearedInto) {
+            settled.account = treasuryLedger(business, *cheque.clearedInto);
+            what = "وصول ";
+        } else if (cheque.status == "bounced") {
+            settled = {received ? s.chequeReceivableBouncedAccountId
+                                : s.chequePayableBouncedAccountId,
+                       cheque.partyId};
+            what = "برگشت ";
+        } else if (cheque.status == "transferred") {
+            settled.account = cheque.spentAgainst;
+            what = "خرج ";
+        } else {
             continue;
-        const Day day = cheque.settledOn.value_or(cheque.receivedOn);
-        entries.push_back(movement(400000 + id * 10 + 1, number, day, label, "cheque",
-                                   received ? settled : holding, received ? holding : settled,
-                                   cheque.amount));
+        }
+        entries.push_back(movement(kChequeEntries + id * 10 + 1,
+                                   cheque.settledOn.value_or(cheque.receivedOn), what + label,
+                                   "cheque", id, received ? settled : holding,
+                                   received ? holding : settled, cheque.amount));
     }
+}
+
+// Whether a party's line counts on the side of what the business owes it: a credit-natured
+// account of the chart, or, without a chart, the payables the settings name.
+bool onPayableSide(const Business& business, std::int64_t accountId)
+{
+    const auto found = business.accounting.accounts.find(accountId);
+    if (found != business.accounting.accounts.end())
+        return normalBalanceOf(found->second.type) == "credit";
+    const InvoicingSettingsRecord& s = business.invoicing.settings;
+    return accountId == s.purchasePayableAccountId ||
+           accountId == s.chequePayableBouncedAccountId ||
+           accountId == s.chequePayableHoldingAccountId;
+}
+
+// One debt on a side of a party's account: what an issued invoice leaves open, or the
+// carried-over balance.
+struct OpenDebt
+{
+    Day due;
+    std::int64_t amount = 0;
+    std::optional<std::int64_t> daysLate;
+};
+
+// What of a side's debts is overdue once money not tied to an invoice (on account, a cheque's
+// unapplied part) has settled the oldest first: what the side's lines leave owed is all that can
+// be overdue.
+std::int64_t overduePart(std::vector<OpenDebt> debts, std::int64_t owed,
+                         std::array<std::int64_t, 4>* aging)
+{
+    std::stable_sort(debts.begin(), debts.end(),
+                     [](const OpenDebt& a, const OpenDebt& b) { return a.due < b.due; });
+    std::int64_t listed = 0;
+    for (const OpenDebt& debt : debts)
+        listed += debt.amount;
+    std::int64_t settled = std::max<std::int64_t>(0, listed - owed);
+    std::int64_t overdue = 0;
+    for (const OpenDebt& debt : debts) {
+        const std::int64_t taken = std::min(settled, debt.amount);
+        settled -= taken;
+        const std::int64_t left = debt.amount - taken;
+        if (!debt.daysLate || left <= 0)
+            continue;
+        overdue += left;
+        if (aging) {
+            const std::int64_t late = *debt.daysLate;
+            (*aging)[late <= 30 ? 0 : late <= 60 ? 1 : late <= 90 ? 2 : 3] += left;
+        }
+    }
+    return overdue;
 }
 
 } // namespace ledger_parts
@@ -398,31 +509,29 @@ std::int64_t PostedEntry::total() const
     return sum;
 }
 
-std::vector<PostedEntry> journalOf(const Business& business)
+std::int64_t invoiceEntryId(std::int64_t invoiceId)
+{
+    return ledger_parts::kInvoiceEntries + invoiceId;
+}
+
+std::vector<PostedEntry> ledgerOf(const Business& business)
 {
     using namespace ledger_parts;
-    const auto& accounts = business.accounting.accounts;
-    const auto inChart = [&](const PostedEntry& entry) {
-        return !entry.lines.empty() &&
-               std::all_of(entry.lines.begin(), entry.lines.end(),
-                           [&](const auto& line) { return accounts.count(line.accountId) > 0; });
-    };
     std::vector<PostedEntry> entries;
     for (const auto& [id, invoice] : business.invoicing.invoices) {
-        if (auto entry = invoiceEntry(invoice, business.invoicing.settings);
-            entry && inChart(*entry))
-            entries.push_back(std::move(*entry));
+        const auto entry = invoiceEntry(invoice, business.invoicing.settings);
+        if (!entry)
+            continue;
+        entries.push_back(*entry);
+        if (auto cancellation = cancellationEntry(invoice, *entry))
+            entries.push_back(std::move(*cancellation));
     }
-    std::vector<PostedEntry> movements;
-    addTreasuryEntries(business, movements);
-    addChequeEntries(business, movements);
-    for (PostedEntry& entry : movements)
-        if (inChart(entry))
-            entries.push_back(std::move(entry));
+    addPartyOpenings(business, entries);
+    addTreasuryEntries(business, entries);
+    addChequeEntries(business, entries);
     for (const auto& [id, manual] : business.accounting.manualEntries) {
         PostedEntry entry;
         entry.id = manual.id;
-        entry.number = manual.number;
         entry.date = manual.date;
         entry.description = manual.description;
         entry.manual = !manual.reverses;
@@ -430,10 +539,97 @@ std::vector<PostedEntry> journalOf(const Business& business)
         entry.lines = manual.lines;
         entries.push_back(std::move(entry));
     }
+    std::erase_if(entries, [](const PostedEntry& entry) { return entry.lines.empty(); });
+
+    // Numbered in date order the first time the ledger holds them: the demo's history by its
+    // dates, and each later entry after everything before it, as a server numbers what it posts.
     std::sort(entries.begin(), entries.end(), [](const PostedEntry& a, const PostedEntry& b) {
-        return a.date != b.date ? a.date > b.date : a.id > b.id;
+        return a.date != b.date ? a.date < b.date : a.id < b.id;
     });
+    auto& numbers = business.accounting.entryNumbers;
+    for (PostedEntry& entry : entries) {
+        const auto [at, fresh] = numbers.try_emplace(entry.id, business.accounting.nextEntryNumber);
+        if (fresh)
+            ++business.accounting.nextEntryNumber;
+        entry.number = std::to_string(at->second);
+    }
+    std::stable_sort(
+        entries.begin(), entries.end(), [&](const PostedEntry& a, const PostedEntry& b) {
+            return a.date != b.date ? a.date < b.date : numbers.at(a.id) < numbers.at(b.id);
+        });
     return entries;
+}
+
+std::vector<PostedEntry> journalOf(const Business& business)
+{
+    const auto& accounts = business.accounting.accounts;
+    std::vector<PostedEntry> entries = ledgerOf(business);
+    std::erase_if(entries, [&](const PostedEntry& entry) {
+        return !std::all_of(entry.lines.begin(), entry.lines.end(),
+                            [&](const auto& line) { return accounts.count(line.accountId) > 0; });
+    });
+    std::reverse(entries.begin(), entries.end());
+    return entries;
+}
+
+Day demoBooksOpenedOn(const Store& store, const Business& business)
+{
+    Day opened = parseDay(business.setup.fiscalYearStartDate).value_or(today(store));
+    while (fiscalYearEnd(opened) < today(store))
+        opened = fiscalYearEnd(opened) + std::chrono::days(1);
+    return opened;
+}
+
+PartyFigures partyFiguresIn(const Business& business, const std::vector<PostedEntry>& ledger,
+                            const PartyRecord& party, Day day)
+{
+    using namespace ledger_parts;
+    // What the party owes on the receivable side and is owed on the payable side; money that
+    // ran past one side's debt is owed the other way.
+    std::int64_t owes = 0, owed = 0;
+    for (const PostedEntry& entry : ledger)
+        for (const JournalLineRecord& line : entry.lines) {
+            if (line.partyId != party.id)
+                continue;
+            if (onPayableSide(business, line.accountId))
+                owed += line.credit - line.debit;
+            else
+                owes += line.debit - line.credit;
+        }
+    if (owes < 0) {
+        owed -= owes;
+        owes = 0;
+    }
+    if (owed < 0) {
+        owes -= owed;
+        owed = 0;
+    }
+    PartyFigures figures;
+    figures.receivable = owes;
+    figures.payable = owed;
+    figures.balance = owes - owed;
+
+    std::vector<OpenDebt> receivable, payable;
+    if (party.openingBalance != 0)
+        (party.openingBalance > 0 ? receivable : payable)
+            .push_back({party.openedOn, std::abs(party.openingBalance), std::nullopt});
+    for (const auto& [id, invoice] : business.invoicing.invoices) {
+        if (invoice.partyId != party.id || !isIssuedStatus(invoice.status))
+            continue;
+        const std::int64_t open = outstandingAmount(invoice);
+        if (open > 0)
+            (isReceivableType(invoice.type) ? receivable : payable)
+                .push_back(
+                    {invoice.dueDate.value_or(invoice.date), open, daysOverdue(invoice, day)});
+    }
+    figures.overdueReceivable = overduePart(receivable, owes, &figures.receivableAging);
+    figures.overduePayable = overduePart(payable, owed, nullptr);
+    return figures;
+}
+
+PartyFigures partyFigures(const Business& business, const PartyRecord& party, Day day)
+{
+    return partyFiguresIn(business, ledgerOf(business), party, day);
 }
 
 Json postedEntryJson(const Business& business, const PostedEntry& entry)

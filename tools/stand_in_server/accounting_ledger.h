@@ -39,8 +39,11 @@ FiscalYearRecord& currentFiscalYear(Store& store, Business& business);
 FiscalYearRecord* findFiscalYear(Store& store, Business& business, std::int64_t id);
 Json fiscalYearJson(const FiscalYearRecord& year);
 
-// One posted entry, balanced: an issued invoice's, a movement of money or a cheque's, or a
-// manual one.
+// The start of the fiscal year that holds today: where the demo's books open.
+Day demoBooksOpenedOn(const Store& store, const Business& business);
+
+// One posted entry, balanced: an issued invoice's (and its cancellation's), a carried-over
+// balance, a movement of money or a cheque's, or a manual one.
 struct PostedEntry
 {
     std::int64_t id = 0;
@@ -48,17 +51,31 @@ struct PostedEntry
     Day date;
     std::optional<std::string> description;
     bool manual = false, reversal = false;
-    std::optional<std::string> source;
+    std::optional<std::string> source;    // invoice, party, treasury, cheque; none when manual
+    std::optional<std::int64_t> sourceId; // the invoice, party, money or cheque
+    std::optional<std::int64_t> treasuryTransactionId; // money recorded through the treasury
     std::vector<JournalLineRecord> lines;
 
     std::int64_t total() const; // the debit side
 };
 
-// Every entry whose accounts are all in the chart, newest first: what the invoices, the treasury
-// (opening balances, settlements, manual receipts and payments, transfers) and the cheques' life
-// post, as the server's journal would, and the manual entries.
+// The id of the entry an issued invoice posts.
+std::int64_t invoiceEntryId(std::int64_t invoiceId);
+
+// The business's one ledger, oldest first and numbered: what the invoices, the parties'
+// carried-over balances, the treasury (opening balances, settlements, manual receipts and
+// payments, transfers) and the cheques' life post, as the server's books would, and the manual
+// entries. The journal, the reports, the parties' balances and statements and the home figures
+// are all read from it. It holds the entries of a business without a chart too: a line whose
+// account the chart or settings lack names account 0.
+std::vector<PostedEntry> ledgerOf(const Business& business);
+// The ledger's entries whose accounts are all in the chart, newest first.
 std::vector<PostedEntry> journalOf(const Business& business);
 Json postedEntryJson(const Business& business, const PostedEntry& entry);
+
+// A party's balance and overdue figures out of the ledger (partyFigures reads it for one party).
+PartyFigures partyFiguresIn(const Business& business, const std::vector<PostedEntry>& ledger,
+                            const PartyRecord& party, Day today);
 
 // Debit and credit of each account over the entries dated within [from, to].
 struct Sides

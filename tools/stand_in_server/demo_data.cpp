@@ -9,13 +9,11 @@ namespace {
 TreasuryAccount& addDemoTreasuryAccount(Store& store, Business& business, std::string type,
                                         std::string name)
 {
-    Day opened = parseDay(business.setup.fiscalYearStartDate).value_or(today(store));
-    while (fiscalYearEnd(opened) < today(store))
-        opened = fiscalYearEnd(opened) + std::chrono::days(1);
     TreasuryAccount account;
     account.type = std::move(type);
     account.name = std::move(name);
-    return addTreasuryAccount(store, business, std::move(account), opened);
+    return addTreasuryAccount(store, business, std::move(account),
+                              demoBooksOpenedOn(store, business));
 }
 
 // The supermarket buys from two connected distributors: one delivered two invoices that wait for

@@ -323,7 +323,7 @@ Reply createEntry(Call& call)
             const auto side = [&](const char* key) -> std::int64_t {
                 return item.contains(key) ? wholeNumber(item[key]).value_or(-1) : 0;
             };
-            const JournalLineRecord line{*accountId, side("debit"), side("credit")};
+            const JournalLineRecord line{*accountId, side("debit"), side("credit"), std::nullopt};
             if (line.debit < 0 || line.credit < 0 || (line.debit > 0) == (line.credit > 0)) {
                 errors.add("lines", "هر ردیف یا بدهکار است یا بستانکار.");
                 break;
@@ -344,7 +344,6 @@ Reply createEntry(Call& call)
         return errors.reply();
     ManualEntryRecord entry;
     entry.id = business.accounting.nextEntryId++;
-    entry.number = "J-" + std::to_string(entry.id);
     entry.date = *date;
     entry.description = textField(call.body, "description").value_or("");
     entry.lines = std::move(lines);
@@ -367,13 +366,16 @@ Reply reverseEntry(Call& call)
         return message(422, "سند برگشتی را نمی‌توان برگشت زد.");
     if (found->second.reversedBy)
         return message(422, "این سند قبلاً برگشت خورده است.");
+    std::string number;
+    for (const PostedEntry& posted : ledgerOf(business))
+        if (posted.id == found->first)
+            number = posted.number;
     ManualEntryRecord reversal;
     reversal.id = business.accounting.nextEntryId++;
-    reversal.number = "J-" + std::to_string(reversal.id);
     reversal.date = std::max(found->second.date, today(call.store));
-    reversal.description = "برگشت سند " + found->second.number;
+    reversal.description = "برگشت سند " + number;
     for (const auto& line : found->second.lines)
-        reversal.lines.push_back({line.accountId, line.credit, line.debit});
+        reversal.lines.push_back({line.accountId, line.credit, line.debit, line.partyId});
     reversal.reverses = found->first;
     found->second.reversedBy = reversal.id;
     entries[reversal.id] = reversal;

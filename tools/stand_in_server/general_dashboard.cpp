@@ -4,6 +4,7 @@
 #include "tools/stand_in_server/accounting_ledger.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <set>
 
@@ -150,31 +151,22 @@ Reply trends(Call& call)
 
 Reply receivablesPayables(Call& call)
 {
-    // Totals are what the issued invoices leave open; the debtors are the parties' balances.
+    // The parties' accounts in the ledger: what they owe and are owed, money on account included,
+    // and the part of it overdue.
     const Business& business = *call.business;
     const Day now = today(call.store);
+    const std::vector<PostedEntry> ledger = ledgerOf(business);
     std::int64_t receivable = 0, payable = 0, overdue = 0, overduePayable = 0;
-    std::int64_t buckets[4] = {0, 0, 0, 0};
-    for (const auto& [id, invoice] : business.invoicing.invoices) {
-        const std::int64_t open = outstandingAmount(invoice);
-        if (!isIssuedStatus(invoice.status) || open <= 0)
-            continue;
-        const auto late = daysOverdue(invoice, now);
-        const bool isLate = late && *late > 0;
-        if (isReceivableType(invoice.type)) {
-            receivable += open;
-            if (isLate) {
-                overdue += open;
-                buckets[*late <= 30 ? 0 : *late <= 60 ? 1 : *late <= 90 ? 2 : 3] += open;
-            }
-        } else {
-            payable += open;
-            overduePayable += isLate ? open : 0;
-        }
-    }
+    std::array<std::int64_t, 4> buckets{};
     std::vector<std::pair<std::int64_t, const PartyRecord*>> debtors;
     for (const auto& [id, party] : business.invoicing.parties) {
-        const PartyFigures figures = partyFigures(business, party, now);
+        const PartyFigures figures = partyFiguresIn(business, ledger, party, now);
+        receivable += figures.receivable;
+        payable += figures.payable;
+        overdue += figures.overdueReceivable;
+        overduePayable += figures.overduePayable;
+        for (std::size_t i = 0; i < buckets.size(); ++i)
+            buckets[i] += figures.receivableAging[i];
         if (figures.balance > 0)
             debtors.emplace_back(figures.balance, &party);
     }

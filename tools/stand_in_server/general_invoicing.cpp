@@ -1,5 +1,6 @@
 // Invoices of the general API: list, read, drafts, issue with payment terms, edits of issued
 // invoices (with revisions), cancel, erase, delete, returnable lines and payments.
+#include "tools/stand_in_server/accounting_ledger.h"
 #include "tools/stand_in_server/invoicing_rules.h"
 #include "tools/stand_in_server/treasury_rules.h"
 
@@ -916,7 +917,7 @@ void issueDraft(Business& business, InvoiceRecord& invoice,
     invoice.number = std::to_string(++last);
     invoice.status = "issued";
     invoice.issuedAt = now;
-    invoice.journalEntryId = data.nextJournalEntryId++;
+    invoice.journalEntryId = invoiceEntryId(invoice.id);
     const std::size_t earlierPayments = invoice.payments.size();
     for (InvoicePaymentRecord& row : settlement) {
         row.id = data.nextPaymentId++;

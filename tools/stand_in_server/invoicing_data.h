@@ -25,6 +25,7 @@ struct PartyRecord
     bool active = true;
     std::optional<std::int64_t> creditLimit;
     std::int64_t openingBalance = 0; // signed rials; positive: the party owes the business
+    Day openedOn{};                  // when the opening balance entered the books
 };
 
 struct ChequeRecord
@@ -175,8 +176,7 @@ struct InvoicingData
     InvoicingSettingsRecord settings;
     std::map<std::string, IdempotentAnswer> answers; // by Idempotency-Key
     std::int64_t nextPartyId = 1, nextInvoiceId = 1, nextLineId = 1, nextPaymentId = 1,
-                 nextChequeId = 1, nextAttachmentId = 1, nextRevisionId = 1, nextJournalEntryId = 1,
-                 nextLogoVersion = 1;
+                 nextChequeId = 1, nextAttachmentId = 1, nextRevisionId = 1, nextLogoVersion = 1;
 };
 
 } // namespace orvane::standin

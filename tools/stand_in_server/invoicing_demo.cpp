@@ -1,6 +1,7 @@
 // The demo parties and invoices: customers and suppliers with credit limits and balances, and
 // invoices of the four types in every status, dated in the weeks before today. The catalog's
 // stock already counts them, so seeding moves no stock.
+#include "tools/stand_in_server/accounting_ledger.h"
 #include "tools/stand_in_server/invoicing_rules.h"
 
 namespace orvane::standin {
@@ -48,7 +49,8 @@ const CatalogProduct* demoProductByCode(const Business& business, const std::str
     return nullptr;
 }
 
-void seedDemoParties(Business& business, const std::vector<DemoPartySeed>& seeds)
+// A balance carried over enters the books on `openedOn`.
+void seedDemoParties(Business& business, const std::vector<DemoPartySeed>& seeds, Day openedOn)
 {
     InvoicingData& data = business.invoicing;
     for (const DemoPartySeed& seed : seeds) {
@@ -67,6 +69,7 @@ void seedDemoParties(Business& business, const std::vector<DemoPartySeed>& seeds
         if (seed.creditLimit >= 0)
             party.creditLimit = seed.creditLimit;
         party.openingBalance = seed.openingBalance;
+        party.openedOn = openedOn;
         party.active = seed.active;
         data.parties[party.id] = std::move(party);
     }
@@ -245,14 +248,15 @@ void seedMarketInvoicing(Store& store, Business& business)
          {"customer", "کافه ترنج", "09351112233", "legal", nullptr, nullptr,
           "تهران، میدان ونک، خیابان ملاصدرا"},
          {"customer", "مهدی صالحی", "09197654321", "individual", nullptr, nullptr, nullptr, -1,
-          3'500'000},
+          16'000'000},
          {"customer", "زهرا موسوی", "09123334455", "individual", nullptr, nullptr, nullptr, -1, 0,
           false},
          {"supplier", "شرکت پخش لبنیات پگاه", "02144556677", "legal", "10101234567", "411100001111",
           "تهران، جاده‌ی مخصوص کرج، کیلومتر ۱۲"},
          {"supplier", "پخش سراسری نوشیدنی زمزم", "02166778899", "legal"},
          {"both", "بنکداری برادران نوری", "09124445566", "civil_partnership", nullptr, nullptr,
-          "تهران، بازار بزرگ، سرای امیر", -1, -12'000'000}});
+          "تهران، بازار بزرگ، سرای امیر", -1, -12'000'000}},
+        demoBooksOpenedOn(store, business));
 
     const Day day = today(store);
     // Sales: overdue and partly paid, with a return against it.
@@ -301,8 +305,8 @@ void seedMarketInvoicing(Store& store, Business& business)
 
     demoDraft(store, business, "sales", "مهدی صالحی", 1, 7, {{"M-1201", 2}, {"M-4002", 6}});
 
-    // A regular who has not been back for a while and whose cheque falls due in two days: the
-    // home page's customers-at-risk card and due-soon banner show them.
+    // A regular who has not been back for a while and whose cheque, against what he carried over,
+    // falls due in two days: the home page's customers-at-risk card and due-soon banner show them.
     InvoiceRecord& regularFirst =
         demoDraft(store, business, "sales", "مهدی صالحی", 70, std::nullopt, {{"M-1001", 2}});
     demoIssue(business, regularFirst,
@@ -363,7 +367,8 @@ void seedShopInvoicing(Store& store, Business& business)
          {"supplier", "پخش موبایل آوا", "02166001122", "legal", "10103334445", "411222333444",
           "تهران، پاساژ علاءالدین، طبقه‌ی سوم"},
          {"both", "تجهیزات رایانه‌ای البرز", "02633445566", "legal", nullptr,
-          nullptr, "کرج، میدان آزادگان", 300'000'000, -45'000'000}});
+          nullptr, "کرج، میدان آزادگان", 300'000'000, -45'000'000}},
+        demoBooksOpenedOn(store, business));
 
     const Day day = today(store);
     InvoiceRecord& phone = demoDraft(store, business, "sales", "علی رضایی", 15, 30,

@@ -699,38 +699,6 @@ Json invoiceSnapshot(const Business& business, const InvoiceRecord& invoice)
 
 // ---- Parties ----
 
-PartyFigures partyFigures(const Business& business, const PartyRecord& party, Day day)
-{
-    PartyFigures figures;
-    if (party.openingBalance > 0)
-        figures.receivable += party.openingBalance;
-    else
-        figures.payable -= party.openingBalance;
-    for (const auto& [id, invoice] : business.invoicing.invoices) {
-        if (invoice.partyId != party.id || !isIssuedStatus(invoice.status))
-            continue;
-        const std::int64_t open = outstandingAmount(invoice);
-        const bool overdue = daysOverdue(invoice, day).has_value();
-        if (isReceivableType(invoice.type)) {
-            figures.receivable += open;
-            figures.overdueReceivable += overdue ? open : 0;
-        } else {
-            figures.payable += open;
-            figures.overduePayable += overdue ? open : 0;
-        }
-    }
-    // Money received from or paid to the party on account, without an invoice.
-    for (const auto& [id, transaction] : business.treasury.transactions) {
-        if (transaction.partyId != party.id || transaction.invoiceId ||
-            transaction.reason != "party_settlement")
-            continue;
-        (transaction.kind == "receipt" ? figures.payable : figures.receivable) +=
-            transaction.amount;
-    }
-    figures.balance = figures.receivable - figures.payable;
-    return figures;
-}
-
 Json partyJson(const Business& business, const PartyRecord& party, Day day)
 {
     const PartyFigures figures = partyFigures(business, party, day);

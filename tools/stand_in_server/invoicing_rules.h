@@ -5,6 +5,7 @@
 
 #include "tools/stand_in_server/api.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -99,7 +100,10 @@ struct PartyFigures
     std::int64_t balance = 0; // signed; positive: the party owes the business
     std::int64_t receivable = 0, payable = 0;
     std::int64_t overdueReceivable = 0, overduePayable = 0;
+    // The overdue receivable by days past due: 1-30, 31-60, 61-90, over 90.
+    std::array<std::int64_t, 4> receivableAging{};
 };
+// Read from the business's ledger (accounting_ledger.cpp): the lines that name the party.
 PartyFigures partyFigures(const Business& business, const PartyRecord& party, Day today);
 Json partyJson(const Business& business, const PartyRecord& party, Day today);
 const PartyRecord* findParty(const Business& business, std::int64_t id);

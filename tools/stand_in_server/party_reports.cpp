@@ -1,5 +1,6 @@
-// A party's statement of account and its insights, worked out from the issued invoices and
-// their payments.
+// A party's statement of account, read from the business's ledger, and its insights, worked out
+// from the issued invoices and their payments.
+#include "tools/stand_in_server/accounting_ledger.h"
 #include "tools/stand_in_server/invoicing_rules.h"
 #include "tools/stand_in_server/treasury_rules.h"
 
@@ -25,11 +26,11 @@ const PartyRecord* reportPartyOfCall(Call& call)
 
 // The source's type as the server names it (its model class), so a row of an invoice or a
 // cheque can open that document.
-std::string wireSourceType(const std::string& sourceType)
+std::string wireSourceType(const std::string& source)
 {
-    if (sourceType == "invoice" || sourceType == "invoice_cancellation")
+    if (source == "invoice")
         return "App\\Models\\Invoice";
-    if (sourceType == "cheque")
+    if (source == "cheque")
         return "App\\Models\\Cheque";
     return "App\\Models\\TreasuryTransaction";
 }
@@ -37,8 +38,6 @@ std::string wireSourceType(const std::string& sourceType)
 struct StatementLine
 {
     Day date;
-    int order = 0; // invoices before the money settled on them the same day
-    std::int64_t sequence = 0;
     std::string entryNumber, description;
     std::int64_t debit = 0, credit = 0;
     std::string sourceType;
@@ -46,75 +45,33 @@ struct StatementLine
     std::optional<std::int64_t> treasuryTransactionId;
 };
 
+// The ledger's entries that name the party, oldest first, each with the party's side of it. What
+// the party carried over opens the statement instead of standing as a row.
 std::vector<StatementLine> statementLines(const Business& business, const PartyRecord& party)
 {
     std::vector<StatementLine> lines;
-    for (const auto& [id, invoice] : business.invoicing.invoices) {
-        if (invoice.partyId != party.id ||
-            !(isIssuedStatus(invoice.status) || invoice.status == "cancelled"))
+    for (const PostedEntry& entry : ledgerOf(business)) {
+        if (entry.source == "party")
             continue;
-        const bool receivable = isReceivableType(invoice.type);
-        const std::string label = invoiceLabel(invoice);
-        const std::string entry =
-            invoice.journalEntryId ? std::to_string(*invoice.journalEntryId) : "";
-        StatementLine line{invoice.date, 0,          invoice.id,  entry, label, 0, 0,
-                           "invoice",    invoice.id, std::nullopt};
-        (receivable ? line.debit : line.credit) = invoice.total;
-        lines.push_back(line);
-        if (invoice.status == "cancelled" && invoice.cancelledAt) {
-            StatementLine reversal = line;
-            reversal.date = localDay(*invoice.cancelledAt);
-            reversal.order = 2;
-            reversal.description = "ابطال " + label;
-            std::swap(reversal.debit, reversal.credit);
-            reversal.sourceType = "invoice_cancellation";
-            lines.push_back(reversal);
-        }
-        for (const InvoicePaymentRecord& payment : invoice.payments) {
-            if (payment.kind == "credit")
+        StatementLine line{entry.date,
+                           entry.number,
+                           entry.description.value_or(""),
+                           0,
+                           0,
+                           entry.source.value_or(""),
+                           entry.sourceId.value_or(entry.id),
+                           entry.treasuryTransactionId};
+        bool named = false;
+        for (const JournalLineRecord& posted : entry.lines) {
+            if (posted.partyId != party.id)
                 continue;
-            StatementLine money{
-                payment.date, 1,         payment.id, "T-" + std::to_string(payment.id),
-                "",           0,         0,          "treasury_transaction",
-                payment.id,   payment.id};
-            if (payment.cheque) {
-                money.description = "چک " + payment.cheque->number + " بابت " + label;
-                money.sourceType = "cheque";
-                money.sourceId = payment.cheque->id;
-                money.treasuryTransactionId.reset();
-            } else {
-                money.description = (receivable ? "دریافت بابت " : "پرداخت بابت ") + label;
-            }
-            (receivable ? money.credit : money.debit) = payment.amount;
-            lines.push_back(money);
+            named = true;
+            line.debit += posted.debit;
+            line.credit += posted.credit;
         }
+        if (named)
+            lines.push_back(std::move(line));
     }
-    for (const auto& [id, transaction] : business.treasury.transactions) {
-        if (transaction.partyId != party.id || transaction.invoiceId ||
-            transaction.reason != "party_settlement")
-            continue;
-        const bool receipt = transaction.kind == "receipt";
-        StatementLine money{
-            transaction.date,
-            1,
-            transaction.id,
-            "T-" + std::to_string(transaction.id),
-            transaction.description.value_or(receipt ? "دریافت علی‌الحساب"
-                                                     : "پرداخت علی‌الحساب"),
-            receipt ? 0 : transaction.amount,
-            receipt ? transaction.amount : 0,
-            "treasury_transaction",
-            transaction.id,
-            transaction.id};
-        lines.push_back(money);
-    }
-    std::sort(lines.begin(), lines.end(), [](const StatementLine& a, const StatementLine& b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        if (a.order != b.order)
-            return a.order < b.order;
-        return a.sequence < b.sequence;
-    });
     return lines;
 }
 
@@ -172,9 +129,7 @@ Reply partyStatement(Call& call)
                  {"treasury_transaction_id",
                   line.treasuryTransactionId ? Json(*line.treasuryTransactionId) : Json(nullptr)},
                  {"can_erase", erasable(line)},
-                 {"erase_blocked_reason", line.sourceType == "invoice" ||
-                                                  line.sourceType == "invoice_cancellation" ||
-                                                  erasable(line)
+                 {"erase_blocked_reason", line.sourceType == "invoice" || erasable(line)
                                               ? Json(nullptr)
                                               : Json("این پرداخت به فاکتور وصل است؛ آن را از "
                                                      "صفحه‌ی "

@@ -125,6 +125,18 @@ protected:
                 ids.push_back(entry.id);
         return ids;
     }
+
+    // The number the server gave an entry of the journal on screen.
+    QString numberOf(qint64 id)
+    {
+        const JournalListState state = program().read(journalListControllerProvider);
+        if (const auto* loaded = std::get_if<JournalListLoaded>(&state))
+            for (const JournalEntry& entry : loaded->entries)
+                if (entry.id == id)
+                    return entry.number;
+        ADD_FAILURE() << "entry " << id << " is not on the journal";
+        return {};
+    }
 };
 
 TEST_F(AccountingFlowTest, AnEntryPostedAndReversedShowsOnTheLedgerAndTheTrialBalanceBalances)
@@ -188,6 +200,8 @@ TEST_F(AccountingFlowTest, AnEntryPostedAndReversedShowsOnTheLedgerAndTheTrialBa
     ASSERT_TRUE(driveUntil([&] { return !modalOpen() && newIds().size() == 2; }));
     const std::vector<qint64> fresh = newIds();
     const qint64 reversal = fresh[0] == posted ? fresh[1] : fresh[0];
+    const QString postedNumber = numberOf(posted);
+    const QString reversalNumber = numberOf(reversal);
 
     // The expense account's ledger holds both postings.
     runDetached(router().push(QStringLiteral("/accounts/%1/ledger").arg(expense->id)));
@@ -196,11 +210,9 @@ TEST_F(AccountingFlowTest, AnEntryPostedAndReversedShowsOnTheLedgerAndTheTrialBa
     QStringList numbers;
     for (int row = 0; row < rows->rowCount(); ++row)
         numbers << rows->item(row, 1)->text();
-    EXPECT_TRUE(
-        numbers.contains(QStringLiteral("سند ") + isolatedCode(QStringLiteral("J-%1").arg(posted))))
+    EXPECT_TRUE(numbers.contains(QStringLiteral("سند ") + isolatedCode(postedNumber)))
         << numbers.join(u',').toStdString();
-    EXPECT_TRUE(numbers.contains(QStringLiteral("سند ") +
-                                 isolatedCode(QStringLiteral("J-%1").arg(reversal))));
+    EXPECT_TRUE(numbers.contains(QStringLiteral("سند ") + isolatedCode(reversalNumber)));
 
     runDetached(router().push(routes::kAccountingReports));
     auto* check = visible<QLabel>(FinancialReportsPage::kTrialCheckKey);
