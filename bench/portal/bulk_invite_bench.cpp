@@ -1,10 +1,12 @@
-// The bulk portal invitation paging through 5,000 parties, 20 a page, from a local server: for
-// each further page, the time from asking for it to its rows on the page (request, reading and
-// rows), then, with every party loaded, the time one box takes to tick (the boxes of every row
-// follow the picks) and select-all; the picking limits are checked as it goes (100 by select-all,
-// 200 by hand) and a broken one fails the run. Usage: [parties (default 5,000)]; prints
-// "parties=5000 page_ms=<median>/<p95>/<max> tick_ms=<...> select_all_ms=<...> picked_by_all=100
-//  picked_by_hand=200".
+// The bulk portal invitation paging through 5,000 parties, 20 a page, from a local server: the
+// page's opening, from its making to its first rows painted; for each further page, the time from
+// asking for it to its rows on the page (request, reading, rows and the frame that shows them);
+// then, with every party loaded, each step of scrolling the page from its top to its end a view
+// at a time (the scroll and its frame painted), the time one box takes to tick (the boxes of every
+// row follow the picks) and select-all; the picking limits are checked as it goes (100 by
+// select-all, 200 by hand) and a broken one fails the run. Usage: [parties (default 5,000)];
+// prints "parties=5000 open_ms=<ms> page_ms=<median>/<p95>/<max> scroll_ms=<...> tick_ms=<...>
+// select_all_ms=<...> picked_by_all=100 picked_by_hand=200".
 
 #include "app/app_fonts.h"
 #include "bench_timing.h"
@@ -17,6 +19,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <httplib.h>
@@ -61,6 +65,15 @@ bool drive(const std::function<bool()>& done)
 
 using bench::spread;
 
+// The milliseconds since `timer` started once the events waiting are handled and the whole of
+// `window` is painted again.
+double painted(QElapsedTimer& timer, QWidget& window)
+{
+    QCoreApplication::processEvents();
+    window.repaint();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,12 +102,15 @@ int main(int argc, char** argv)
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* page = new BulkInvitePage(container, &window);
-        layout->addWidget(page);
         window.resize(1280, 800);
         window.show();
+        QElapsedTimer opening;
+        opening.start();
+        auto* page = new BulkInvitePage(container, &window);
+        layout->addWidget(page);
         auto* controller = page->findChild<BulkInviteController*>();
         drive([&] { return controller->state().parties.size() == size_t(kPageSize); });
+        const double open = painted(opening, window);
 
         std::vector<double> pages;
         auto* more = page->findChild<QPushButton*>(BulkInvitePage::kLoadMoreKey);
@@ -105,9 +121,28 @@ int main(int argc, char** argv)
             more->click();
             if (!drive([&] { return controller->state().parties.size() > before; }))
                 break;
-            pages.push_back(double(timer.nsecsElapsed()) / 1e6);
+            pages.push_back(painted(timer, window));
         }
         const size_t loaded = controller->state().parties.size();
+
+        // The page's own column scrolls, a view at a time, each step painted.
+        QScrollArea* column = nullptr;
+        for (QScrollArea* area : page->findChildren<QScrollArea*>())
+            if (area->isVisible() && (!column || area->height() > column->height()))
+                column = area;
+        std::vector<double> scrolls;
+        if (column) {
+            QScrollBar* bar = column->verticalScrollBar();
+            QCoreApplication::processEvents();
+            while (bar->value() < bar->maximum()) {
+                QElapsedTimer timer;
+                timer.start();
+                bar->setValue(bar->value() + bar->pageStep());
+                scrolls.push_back(painted(timer, window));
+            }
+            bar->setValue(0);
+            QCoreApplication::processEvents();
+        }
 
         QCheckBox* selectAll = page->findChild<QCheckBox*>(BulkInvitePage::kSelectAllKey);
         std::vector<double> selectAlls;
@@ -131,16 +166,15 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             box->click();
-            QCoreApplication::processEvents();
-            ticks.push_back(double(timer.nsecsElapsed()) / 1e6);
+            ticks.push_back(painted(timer, window));
         }
         const size_t byHand = controller->state().selection.size();
         if (loaded != size_t(kParties) || byAll != 100 || byHand != 200)
             ++failures;
-        std::printf("parties=%zu page_ms=%s tick_ms=%s select_all_ms=%s picked_by_all=%zu "
-                    "picked_by_hand=%zu\n",
-                    loaded, qPrintable(spread(pages)), qPrintable(spread(ticks)),
-                    qPrintable(spread(selectAlls)), byAll, byHand);
+        std::printf("parties=%zu open_ms=%.2f page_ms=%s scroll_ms=%s tick_ms=%s select_all_ms=%s "
+                    "picked_by_all=%zu picked_by_hand=%zu\n",
+                    loaded, open, qPrintable(spread(pages)), qPrintable(spread(scrolls)),
+                    qPrintable(spread(ticks)), qPrintable(spread(selectAlls)), byAll, byHand);
     }
     server.stop();
     serving.join();
