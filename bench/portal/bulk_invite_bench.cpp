@@ -1,16 +1,18 @@
 // The bulk portal invitation paging through 5,000 parties, 20 a page, from a local server: the
 // page's opening, from its making to its first rows painted; for each further page, the time from
-// asking for it to its rows on the page (request, reading, rows and the frame that shows them);
+// asking for it to its rows on the page (request, reading, rows and the frame that shows them)
+// and the GUI's share of it, from its rows announced to the list to that frame;
 // then, with every party loaded, each step of scrolling the page from its top to its end a view
 // at a time (the scroll and its frame painted), the time one box takes to tick (the boxes of every
 // row follow the picks) and select-all; the picking limits are checked as it goes (100 by
 // select-all, 200 by hand) and a broken one fails the run. Usage: [parties (default 5,000)];
-// prints "parties=5000 open_ms=<ms> page_ms=<median>/<p95>/<max> scroll_ms=<...> tick_ms=<...>
-// select_all_ms=<...> picked_by_all=100 picked_by_hand=200".
+// prints "parties=5000 open_ms=<ms> page_ms=<median>/<p95>/<max> page_rows_ms=<...>
+// scroll_ms=<...> tick_ms=<...> select_all_ms=<...> picked_by_all=100 picked_by_hand=200".
 
 #include "app/app_fonts.h"
 #include "bench_timing.h"
 #include "features/portal/bulk_invite_page.h"
+#include "features/portal/bulk_invite_rows.h"
 #include "portal/bulk_invite_controller.h"
 #include "support/local_scope.h"
 #include "widgets/theme_application.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -74,6 +77,19 @@ double painted(QElapsedTimer& timer, QWidget& window)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// A left click at `point` of `target`, as the pointer gives it.
+void clickAt(QWidget* target, QPoint point)
+{
+    const QPointF local(point);
+    const QPointF global(target->mapToGlobal(point));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -113,15 +129,26 @@ int main(int argc, char** argv)
         const double open = painted(opening, window);
 
         std::vector<double> pages;
+        // The GUI's share of a page: from its rows announced to the list to their frame painted,
+        // without the wait for the server.
+        std::vector<double> rows;
+        auto* list = page->findChild<PagedListView*>(BulkInvitePage::kListKey);
+        qint64 announced = -1;
+        QElapsedTimer timer;
+        QObject::connect(list->model(), &QAbstractItemModel::rowsAboutToBeInserted, list,
+                         [&] { announced = timer.nsecsElapsed(); });
         auto* more = page->findChild<QPushButton*>(BulkInvitePage::kLoadMoreKey);
         while (controller->state().more) {
             const size_t before = controller->state().parties.size();
-            QElapsedTimer timer;
+            announced = -1;
             timer.start();
             more->click();
             if (!drive([&] { return controller->state().parties.size() > before; }))
                 break;
-            pages.push_back(painted(timer, window));
+            const double done = painted(timer, window);
+            pages.push_back(done);
+            if (announced >= 0)
+                rows.push_back(done - double(announced) / 1e6);
         }
         const size_t loaded = controller->state().parties.size();
 
@@ -157,24 +184,27 @@ int main(int argc, char** argv)
         const size_t byAll = controller->state().selection.size();
         selectAll->click();
 
+        // Each row is brought into view and clicked where it shows, as the pointer would.
         std::vector<double> ticks;
-        for (int id = 1; id <= 260; ++id) {
-            QWidget* card = page->findChild<QWidget*>(BulkInvitePage::partyKey(id));
-            QCheckBox* box = card ? card->findChild<QCheckBox*>() : nullptr;
-            if (!box || !box->isEnabled())
+        for (int id = 1; list && id <= 260; ++id) {
+            const QModelIndex row = list->indexOfKey(BulkInvitePage::partyKey(id));
+            if (!row.isValid() || !row.data(BulkInviteRows::kTickableRole).toBool())
                 continue;
+            list->scrollTo(row);
+            QCoreApplication::processEvents();
             QElapsedTimer timer;
             timer.start();
-            box->click();
+            clickAt(list->viewport(), list->visualRect(row).center());
             ticks.push_back(painted(timer, window));
         }
         const size_t byHand = controller->state().selection.size();
         if (loaded != size_t(kParties) || byAll != 100 || byHand != 200)
             ++failures;
-        std::printf("parties=%zu open_ms=%.2f page_ms=%s scroll_ms=%s tick_ms=%s select_all_ms=%s "
-                    "picked_by_all=%zu picked_by_hand=%zu\n",
-                    loaded, open, qPrintable(spread(pages)), qPrintable(spread(scrolls)),
-                    qPrintable(spread(ticks)), qPrintable(spread(selectAlls)), byAll, byHand);
+        std::printf("parties=%zu open_ms=%.2f page_ms=%s page_rows_ms=%s scroll_ms=%s tick_ms=%s "
+                    "select_all_ms=%s picked_by_all=%zu picked_by_hand=%zu\n",
+                    loaded, open, qPrintable(spread(pages)), qPrintable(spread(rows)),
+                    qPrintable(spread(scrolls)), qPrintable(spread(ticks)),
+                    qPrintable(spread(selectAlls)), byAll, byHand);
     }
     server.stop();
     serving.join();

@@ -5,11 +5,13 @@
 #include "widgets/paged_list_view.h"
 #include "widgets/theme_application.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -212,6 +214,26 @@ QFont rowUnitFont(QFont amount)
     else
         amount.setPointSizeF(amount.pointSizeF() * 0.75);
     return amount;
+}
+
+void paintRowCheckBox(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                      bool ticked, bool enabled)
+{
+    // Drawn as for no widget, in a check box's palette: the list's own sheet and palette (its
+    // transparent base) are not a check box's.
+    const QStyle* style = QApplication::style();
+    QStyleOptionButton box;
+    box.direction = option.direction;
+    box.palette = QApplication::palette("QCheckBox");
+    box.state = (ticked ? QStyle::State_On : QStyle::State_Off) |
+                (enabled ? QStyle::State_Enabled : QStyle::State_None);
+    if (enabled && (option.state & QStyle::State_MouseOver))
+        box.state |= QStyle::State_MouseOver;
+    const int side = style->pixelMetric(QStyle::PM_IndicatorWidth);
+    const int height = style->pixelMetric(QStyle::PM_IndicatorHeight);
+    box.rect =
+        QRect(rect.center().x() - side / 2 + 1, rect.center().y() - height / 2 + 1, side, height);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, nullptr);
 }
 
 QPainterPath paintRowCard(QPainter* painter, const QStyleOptionViewItem& option, const QRect& card,

@@ -84,6 +84,11 @@ void paintRowAmount(QPainter* painter, const QRect& amountBox, const QRect& unit
                     Qt::LayoutDirection direction, const QFont& amountFont, const QFont& unitFont,
                     const QString& amount, const QString& unit);
 
+// A tick box drawn as the style draws a QCheckBox's, centred in `rect`: ticked or not, faded when
+// it cannot change.
+void paintRowCheckBox(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                      bool ticked, bool enabled);
+
 // "غیرفعال", the pill of an inactive record.
 QString inactivePillText();
 

@@ -1,7 +1,7 @@
 #include "features/portal/bulk_invite_page.h"
 
+#include "features/portal/bulk_invite_rows.h"
 #include "formatting/money_format.h"
-#include "parties/models/party_balance_label.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
@@ -11,16 +11,15 @@
 #include "widgets/action_row.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
-#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/segment_buttons.h"
-#include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
 #include <QCheckBox>
@@ -41,16 +40,6 @@ namespace orvane {
 namespace {
 
 constexpr int kBulkInviteMaxWidth = 720;
-
-QColor bulkInviteBalanceColor(const std::optional<PartyBalanceLabel>& label)
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    if (label && label->status == PartyBalanceStatus::debtor)
-        return theme.scheme.error;
-    if (label && label->status == PartyBalanceStatus::creditor)
-        return theme.scheme.primary;
-    return mutedColor();
-}
 
 } // namespace
 
@@ -128,9 +117,20 @@ BulkInvitePage::BulkInvitePage(ProviderContainer& container, QWidget* parent)
     m_empty->setAlignment(Qt::AlignCenter);
     column->addWidget(m_empty);
 
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(8);
-    column->addLayout(m_rows);
+    m_model = new BulkInviteRows(
+        *m_controller, [this] { return MoneyFormatterScope::of(this); }, this);
+    m_rows = new PagedListView(content);
+    m_rows->setObjectName(kListKey);
+    m_rows->setAccessibleName(kTitle);
+    m_rows->setModel(m_model);
+    m_rows->setItemDelegate(makeBulkInviteRowDelegate(m_rows));
+    // Every row is as tall as the others: thousands of rows are laid out by one measure.
+    m_rows->setUniformItemSizes(true);
+    m_rows->setFitsRows(true);
+    // A click, Enter or Space on a row ticks its box.
+    connect(m_rows, &PagedListView::rowChosen, this,
+            [this](const QModelIndex& index) { toggle(index); });
+    column->addWidget(m_rows);
 
     m_loadMore = new QPushButton(QStringLiteral("نمایش بیشتر"), content);
     m_loadMore->setObjectName(kLoadMoreKey);
@@ -163,60 +163,13 @@ BulkInvitePage::BulkInvitePage(ProviderContainer& container, QWidget* parent)
     QTimer::singleShot(0, this, [this] { runDetached(m_controller->reload()); });
 }
 
-void BulkInvitePage::clearRows()
+void BulkInvitePage::toggle(const QModelIndex& index)
 {
-    qDeleteAll(m_rowBlocks);
-    m_rowBlocks.clear();
-    m_rowOf.clear();
-    m_rowOrder.clear();
-}
-
-void BulkInvitePage::appendRows()
-{
-    const BulkInviteState& state = m_controller->state();
-    if (m_rowOrder.size() >= state.parties.size())
+    if (!index.isValid())
         return;
-    const MoneyFormatter money = MoneyFormatterScope::of(this);
-    // Each page's rows sit in a block of their own: a new page lays out its block and moves
-    // none of the rows above it, however many pages are loaded.
-    auto* block = new QWidget;
-    QVBoxLayout* blockRows = bareColumn(block, 8);
-    for (size_t i = m_rowOrder.size(); i < state.parties.size(); ++i) {
-        const Party& party = state.parties[i];
-        auto* card = new SoftCard;
-        card->setObjectName(partyKey(party.id));
-        card->setFlat(true);
-        card->setPadding(QMargins(16, 10, 16, 10));
-        auto* body = new QWidget;
-        QHBoxLayout* row = bareRow(body, 12);
-        auto* box = new QCheckBox(body);
-        const qint64 id = party.id;
-        connect(box, &QCheckBox::clicked, this,
-                [this, id](bool ticked) { m_controller->setTicked(id, ticked); });
-        row->addWidget(box);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(homeText(party.name, TextRole::bodyLarge,
-                                  currentOrvaneTheme().scheme.onSurface, true, body));
-        if (state.reachable[i]) {
-            const std::optional<PartyBalanceLabel> label =
-                PartyBalanceLabel::from(party.outstandingBalance);
-            texts->addWidget(homeText(label ? label->textFor(money) : QString(),
-                                      TextRole::bodySmall, bulkInviteBalanceColor(label), true,
-                                      body));
-        } else {
-            texts->addWidget(
-                homeText(QStringLiteral("بدون شماره‌ی موبایل معتبر"),
-                         TextRole::bodySmall, mutedColor(), false, body));
-        }
-        row->addLayout(texts, 1);
-        card->setChild(body);
-        blockRows->addWidget(card);
-        m_rowOf.insert(id, Row{card, box});
-        m_rowOrder.push_back(id);
-    }
-    m_rows->addWidget(block);
-    m_rowBlocks.push_back(block);
+    const qint64 id = m_model->partyId(index.row());
+    if (m_controller->canTick(id))
+        m_controller->setTicked(id, !m_controller->isSelected(id));
 }
 
 void BulkInvitePage::render()
@@ -225,7 +178,7 @@ void BulkInvitePage::render()
     m_debtors->setChecked(state.balance == PartyBalanceFilter::debtor);
     m_everyone->setChecked(!state.balance);
     if (state.loading) {
-        clearRows();
+        m_model->follow();
         showKept(m_progress);
         renderSelection();
         return;
@@ -237,9 +190,7 @@ void BulkInvitePage::render()
         return;
     }
     // A reload empties the list first; a further page only adds.
-    if (m_rowOrder.size() > state.parties.size())
-        clearRows();
-    appendRows();
+    m_model->follow();
     m_empty->setVisible(state.parties.empty());
     m_loadMore->setVisible(state.more);
     showKept(m_list);
@@ -254,11 +205,8 @@ void BulkInvitePage::renderSelection()
     m_selectAll->setText(QStringLiteral("انتخاب همه‌ی دارای موبایل (") +
                          QString::number(reachable) + QStringLiteral(" نفر)"));
     m_selectAll->setChecked(m_controller->allTicked());
-    for (const qint64 id : m_rowOrder) {
-        const Row& row = m_rowOf[id];
-        row.box->setChecked(m_controller->isSelected(id));
-        row.box->setEnabled(m_controller->canTick(id));
-    }
+    // The rows read the picks as they paint.
+    m_rows->viewport()->update();
     const size_t count = state.selection.size();
     m_bottom->setVisible(count > 0);
     m_send->setText(QStringLiteral("ارسال لینک به ") + QString::number(count) +

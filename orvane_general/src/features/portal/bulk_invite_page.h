@@ -10,17 +10,18 @@
 #include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QVBoxLayout;
+class QModelIndex;
 
 namespace orvane {
 
 class BulkInviteController;
+class BulkInviteRows;
 class ErrorStateView;
+class PagedListView;
 
 class BulkInvitePage : public DetailPage
 {
@@ -32,6 +33,7 @@ public:
     static inline const QString kDebtorsKey = QStringLiteral("bulk-invite-filter-debtor");
     static inline const QString kEveryoneKey = QStringLiteral("bulk-invite-filter-all");
     static inline const QString kSelectAllKey = QStringLiteral("bulk-invite-select-all");
+    static inline const QString kListKey = QStringLiteral("bulk-invite-list");
     static inline const QString kEmptyKey = QStringLiteral("bulk-invite-empty");
     static inline const QString kLoadMoreKey = QStringLiteral("bulk-invite-load-more");
     static inline const QString kSendKey = QStringLiteral("bulk-invite-send");
@@ -48,17 +50,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Row
-    {
-        QWidget* card = nullptr;
-        QCheckBox* box = nullptr;
-    };
-
     void render() override;
     void renderSelection();
     void placeSendSpinner();
-    void appendRows();
-    void clearRows();
+    void toggle(const QModelIndex& index);
     QCoro::Task<> send();
     QCoro::Task<bool> preview(BulkInviteSummary dryRun);
 
@@ -70,14 +65,12 @@ private:
     QPushButton* m_everyone = nullptr;
     QCheckBox* m_selectAll = nullptr;
     QLabel* m_empty = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    PagedListView* m_rows = nullptr;
+    BulkInviteRows* m_model = nullptr;
     QPushButton* m_loadMore = nullptr;
     QWidget* m_bottom = nullptr;
     QPushButton* m_send = nullptr;
     QWidget* m_sendSpinner = nullptr;
-    QHash<qint64, Row> m_rowOf;
-    std::vector<qint64> m_rowOrder;
-    std::vector<QWidget*> m_rowBlocks; // one per page of rows
 };
 
 } // namespace orvane

@@ -2,12 +2,16 @@
 // filter, further pages, and the priced preview that alone lets the send go.
 
 #include "features/portal/bulk_invite_page.h"
+#include "features/portal/bulk_invite_rows.h"
 #include "features/portal/portal_card_fixture.h"
 
+#include "support/list_rows.h"
 #include "widgets/error_state_view.h"
+#include "widgets/focus_ring.h"
 
 #include <QCheckBox>
 
+#include <optional>
 #include <set>
 
 namespace orvane::testing {
@@ -55,14 +59,39 @@ protected:
         showInWindow(new InvitePage(*container), 720, 900);
         ASSERT_TRUE(driveUntil([&] { return shown(InvitePage::kFilterKey); }));
     }
-    QCheckBox* box(qint64 id)
+    // The row's box as it is painted: ticked, and whether it can change.
+    struct Box
     {
-        QWidget* card = find(InvitePage::partyKey(id));
-        return card ? card->findChild<QCheckBox*>() : nullptr;
+        bool ticked = false;
+        bool open = false;
+    };
+    std::optional<Box> box(qint64 id) const
+    {
+        const ShownRow row = shownRow(InvitePage::partyKey(id));
+        if (!row)
+            return std::nullopt;
+        return Box{row.index.data(BulkInviteRows::kTickedRole).toBool(),
+                   row.index.data(BulkInviteRows::kTickableRole).toBool()};
+    }
+    bool ticked(qint64 id) const { return box(id) && box(id)->ticked; }
+    bool open(qint64 id) const { return box(id) && box(id)->open; }
+    bool rowShown(qint64 id) const { return bool(shownRow(InvitePage::partyKey(id))); }
+    QString subtitleOf(qint64 id) const
+    {
+        const ShownRow row = shownRow(InvitePage::partyKey(id));
+        return row ? row.index.data(BulkInviteRows::kSubtitleRole).toString() : QString();
+    }
+    // The widgets under `root`, but for the focus ring, which comes and goes with the focus.
+    static qsizetype widgetsOf(QWidget* root)
+    {
+        qsizetype count = 0;
+        for (QWidget* widget : root->findChildren<QWidget*>())
+            count += qobject_cast<FocusRing*>(widget) == nullptr;
+        return count;
     }
     void tick(qint64 id)
     {
-        QTest::mouseClick(box(id), Qt::LeftButton);
+        ASSERT_TRUE(clickShownRow(InvitePage::partyKey(id))) << id;
         processEvents(1);
     }
 };
@@ -71,11 +100,13 @@ TEST_F(BulkInvitePageTest, BoxesOpenOnlyForMobilesAndSelectAllTakesTheFirstHundr
 {
     answer("GET", kParties, partiesAnswer(1, 150, 1, 1, {3}));
     showPage();
-    EXPECT_TRUE(shown(InvitePage::partyKey(150)));
-    EXPECT_EQ(textOf(InvitePage::partyKey(3))
-                  .contains(QStringLiteral("بدون شماره‌ی موبایل معتبر")),
-              true);
-    EXPECT_FALSE(box(3)->isEnabled());
+    EXPECT_TRUE(rowShown(150));
+    EXPECT_EQ(subtitleOf(3), QStringLiteral("بدون شماره‌ی موبایل معتبر"));
+    ASSERT_TRUE(box(3));
+    EXPECT_FALSE(open(3));
+    // A click on a closed box ticks nothing.
+    tick(3);
+    EXPECT_FALSE(ticked(3));
     EXPECT_EQ(textOf(InvitePage::kSelectAllKey),
               QStringLiteral("انتخاب همه‌ی دارای موبایل (149 نفر)"));
     EXPECT_FALSE(shown(InvitePage::kSendKey));
@@ -83,8 +114,8 @@ TEST_F(BulkInvitePageTest, BoxesOpenOnlyForMobilesAndSelectAllTakesTheFirstHundr
     find<QCheckBox>(InvitePage::kSelectAllKey)->click();
     processEvents(2);
     EXPECT_TRUE(find<QCheckBox>(InvitePage::kSelectAllKey)->isChecked());
-    EXPECT_TRUE(box(101)->isChecked()); // 3 is skipped: the hundredth reachable is 101
-    EXPECT_FALSE(box(102)->isChecked());
+    EXPECT_TRUE(ticked(101)); // 3 is skipped: the hundredth reachable is 101
+    EXPECT_FALSE(ticked(102));
     EXPECT_EQ(textOf(InvitePage::kSendKey), QStringLiteral("ارسال لینک به 100 نفر"));
     tick(5);
     EXPECT_FALSE(find<QCheckBox>(InvitePage::kSelectAllKey)->isChecked());
@@ -122,17 +153,17 @@ TEST_F(BulkInvitePageTest, AfterTwoHundredPicksOnlyPickedBoxesStayOpen)
     for (qint64 id = 1; id <= 120; ++id)
         tick(id);
     click(InvitePage::kLoadMoreKey);
-    ASSERT_TRUE(driveUntil([&] { return shown(InvitePage::partyKey(240)); }));
+    ASSERT_TRUE(driveUntil([&] { return rowShown(240); }));
     // The picks of the first page stay.
-    EXPECT_TRUE(box(1)->isChecked());
+    EXPECT_TRUE(ticked(1));
     for (qint64 id = 121; id <= 200; ++id)
         tick(id);
     EXPECT_EQ(textOf(InvitePage::kSendKey), QStringLiteral("ارسال لینک به 200 نفر"));
-    EXPECT_FALSE(box(201)->isEnabled());
-    EXPECT_FALSE(box(240)->isEnabled());
-    EXPECT_TRUE(box(200)->isEnabled());
+    EXPECT_FALSE(open(201));
+    EXPECT_FALSE(open(240));
+    EXPECT_TRUE(open(200));
     tick(200);
-    EXPECT_TRUE(box(201)->isEnabled());
+    EXPECT_TRUE(open(201));
 }
 
 TEST_F(BulkInvitePageTest, ThePreviewShowsTheServersCountsAndOnlyItsYesSends)
@@ -198,7 +229,43 @@ TEST_F(BulkInvitePageTest, TheFilterStartsAfreshAndAFailedPageOffersARetry)
     ASSERT_TRUE(driveUntil([&] { return shown(ErrorStateView::kRetryObjectName); }));
     answer("GET", kParties, partiesAnswer(1, 2, 1, 1));
     click(ErrorStateView::kRetryObjectName);
-    ASSERT_TRUE(driveUntil([&] { return shown(InvitePage::partyKey(2)); }));
+    ASSERT_TRUE(driveUntil([&] { return rowShown(2); }));
+}
+
+// The rows are painted, not built: paging through more parties makes no widget, and the keyboard
+// ticks and unticks a box from the rows.
+TEST_F(BulkInvitePageTest, FurtherPagesBuildNoWidgetsAndTheKeyboardTicksBoxes)
+{
+    answer("GET", kParties, partiesAnswer(1, 20, 1, 3, {2}));
+    answer("GET", kParties, partiesAnswer(21, 40, 2, 3), false);
+    answer("GET", kParties, partiesAnswer(41, 60, 3, 3), false);
+    showPage();
+    const qsizetype widgets = widgetsOf(window.get());
+    click(InvitePage::kLoadMoreKey);
+    ASSERT_TRUE(driveUntil([&] { return rowShown(40); }));
+    click(InvitePage::kLoadMoreKey);
+    ASSERT_TRUE(driveUntil([&] { return rowShown(60); }));
+    EXPECT_FALSE(shown(InvitePage::kLoadMoreKey));
+    EXPECT_EQ(widgetsOf(window.get()), widgets);
+
+    auto* list = find<PagedListView>(InvitePage::kListKey);
+    ASSERT_NE(list, nullptr);
+    list->setFocus(Qt::TabFocusReason);
+    processEvents(1);
+    // Down past the closed box of the second party, Space and Enter on the third.
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().data(PagedListView::kKeyRole), InvitePage::partyKey(2));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_FALSE(ticked(2));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Space);
+    processEvents(1);
+    EXPECT_TRUE(ticked(3));
+    EXPECT_EQ(textOf(InvitePage::kSendKey), QStringLiteral("ارسال لینک به 1 نفر"));
+    QTest::keyClick(list, Qt::Key_Return);
+    processEvents(1);
+    EXPECT_FALSE(ticked(3));
+    EXPECT_FALSE(shown(InvitePage::kSendKey));
 }
 
 } // namespace
