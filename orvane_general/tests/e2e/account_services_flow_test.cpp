@@ -10,6 +10,7 @@
 #include "features/handoff/qr_login_claim_page.h"
 #include "features/notifications/notification_settings_page.h"
 #include "features/team/team_add_sheet.h"
+#include "features/team/team_member_rows.h"
 #include "features/team/team_page.h"
 #include "features/version/app_versions_page.h"
 #include "foundation/foundation_providers.h"
@@ -23,6 +24,7 @@
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
 #include "support/demo_credentials.h"
+#include "support/list_rows.h"
 #include "support/program_fixture.h"
 
 #include <QLabel>
@@ -67,19 +69,34 @@ protected:
         processEvents();
     }
 
-    // The member's card on the team page, by the mobile it shows.
-    QWidget* memberCard(const QString& mobile)
+    // The member's row on the team page, by the mobile it shows.
+    testing::ShownRow memberRow(const QString& mobile)
     {
-        for (QWidget* card : m_root->findChildren<QWidget*>()) {
-            if (!card->objectName().startsWith(QStringLiteral("team-member-")) ||
-                card->objectName().startsWith(QStringLiteral("team-member-menu")) ||
-                !card->isVisible())
+        for (PagedListView* list : m_root->findChildren<PagedListView*>(TeamPage::kListKey)) {
+            if (!list->isVisible() || !list->model())
                 continue;
-            for (QLabel* label : card->findChildren<QLabel*>())
-                if (label->text().contains(mobile))
-                    return card;
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, 0);
+                if (index.data(TeamMemberRowDelegate::kSubtitleRole).toString().contains(mobile))
+                    return {list, index};
+            }
         }
-        return nullptr;
+        return {};
+    }
+    bool memberShown(const QString& mobile) { return bool(memberRow(mobile)); }
+    // Whether the member's row draws its menu button.
+    bool hasMenu(const QString& mobile)
+    {
+        const testing::ShownRow row = memberRow(mobile);
+        return row &&
+               !row.list->buttonRect(row.index, TeamMemberRowDelegate::kMenuButton).isEmpty();
+    }
+    void openMemberMenu(const QString& mobile)
+    {
+        const testing::ShownRow row = memberRow(mobile);
+        ASSERT_TRUE(row) << mobile.toStdString();
+        ASSERT_TRUE(testing::clickShownRowButton(row.index.data(PagedListView::kKeyRole).toString(),
+                                                 TeamMemberRowDelegate::kMenuButton, m_root.get()));
     }
 };
 
@@ -171,11 +188,11 @@ TEST_F(AccountServicesFlowTest, AMemberIsAddedGivenAnotherRoleAndRemoved)
 {
     signInTo(kMarket, kOwnerMobile, kOwnerPassword);
     router().go(routes::kTeam);
-    ASSERT_TRUE(driveUntil([&] { return memberCard(kOwnerMobile) != nullptr; }));
+    ASSERT_TRUE(driveUntil([&] { return memberShown(kOwnerMobile); }));
     // The owner has no menu; the staff member has one.
-    EXPECT_EQ(memberCard(kOwnerMobile)->findChild<QToolButton*>(), nullptr);
-    ASSERT_NE(memberCard(kDemoMobile), nullptr);
-    EXPECT_NE(memberCard(kDemoMobile)->findChild<QToolButton*>(), nullptr);
+    EXPECT_FALSE(hasMenu(kOwnerMobile));
+    ASSERT_TRUE(memberShown(kDemoMobile));
+    EXPECT_TRUE(hasMenu(kDemoMobile));
 
     const QString mobile = QStringLiteral("09125550101");
     click(TeamPage::kAddKey);
@@ -196,13 +213,12 @@ TEST_F(AccountServicesFlowTest, AMemberIsAddedGivenAnotherRoleAndRemoved)
     QTest::mouseClick(inModal<QPushButton>(TeamAddSheet::kSaveKey), Qt::LeftButton);
     ASSERT_TRUE(driveUntil([] { return !modalOpen(); }));
     EXPECT_TRUE(snackShows(TeamPage::kAddedText));
-    ASSERT_TRUE(driveUntil([&] { return memberCard(mobile) != nullptr; }));
+    ASSERT_TRUE(driveUntil([&] { return memberShown(mobile); }));
     const auto labelOf = [&] {
-        QString all;
-        if (QWidget* card = memberCard(mobile))
-            for (QLabel* label : card->findChildren<QLabel*>())
-                all += label->text();
-        return all;
+        const testing::ShownRow row = memberRow(mobile);
+        return row ? row.index.data(Qt::DisplayRole).toString() +
+                         row.index.data(TeamMemberRowDelegate::kSubtitleRole).toString()
+                   : QString();
     };
     EXPECT_TRUE(labelOf().contains(QStringLiteral("فروشنده")));
 
@@ -222,20 +238,18 @@ TEST_F(AccountServicesFlowTest, AMemberIsAddedGivenAnotherRoleAndRemoved)
     ASSERT_TRUE(driveUntil([] { return !modalOpen(); }));
 
     // Another role.
-    QWidget* card = memberCard(mobile);
-    QTest::mouseClick(card->findChild<QToolButton*>(), Qt::LeftButton);
+    openMemberMenu(mobile);
     chooseOnMenu(QStringLiteral("team-role-accountant"));
     EXPECT_TRUE(snackShows(QStringLiteral("نقش تغییر کرد.")));
     ASSERT_TRUE(driveUntil([&] { return labelOf().contains(QStringLiteral("حسابدار")); }));
 
     // Removed after the confirmation.
-    QTest::mouseClick(memberCard(mobile)->findChild<QToolButton*>(), Qt::LeftButton);
+    openMemberMenu(mobile);
     chooseOnMenu(QStringLiteral("team-remove"));
     QTest::mouseClick(inModal<QAbstractButton>(QStringLiteral("team-remove-confirm")),
                       Qt::LeftButton);
     // Gone from the list read again, where the owner stays (not merely a list still loading).
-    EXPECT_TRUE(driveUntil(
-        [&] { return memberCard(mobile) == nullptr && memberCard(kOwnerMobile) != nullptr; }));
+    EXPECT_TRUE(driveUntil([&] { return !memberShown(mobile) && memberShown(kOwnerMobile); }));
 }
 
 TEST_F(AccountServicesFlowTest, TheDigestIsNotOfferedOnThisDesktopWhichGetsNoPush)

@@ -4,6 +4,7 @@
 #include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "features/team/team_add_sheet.h"
+#include "features/team/team_member_rows.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
@@ -15,21 +16,16 @@
 #include "team/team_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/home_card_parts.h"
-#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/dialog_parts.h"
-#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
-#include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -66,9 +62,27 @@ TeamPage::TeamPage(ProviderContainer& container, QWidget* parent)
     auto* note = homeText(kNoteText, TextRole::bodySmall, mutedColor(), false, scroll->widget());
     note->setWordWrap(true);
     column->addWidget(note);
-    m_cards = new QVBoxLayout;
-    m_cards->setSpacing(8);
-    column->addLayout(m_cards);
+    m_members = new PagedListView(scroll->widget());
+    m_members->setObjectName(kListKey);
+    m_members->setAccessibleName(kTitle);
+    m_rows = TeamMemberRowDelegate::makeModel(&TeamPage::memberKey, &TeamPage::menuKey, m_members);
+    m_members->setModel(m_rows);
+    m_members->setItemDelegate(TeamMemberRowDelegate::make(*m_rows, m_members));
+    m_members->setFitsRows(true);
+    // A row opens its menu: by its button, a right click or the menu key, and Enter or Space.
+    m_members->setChoosesOnClick(false);
+    const auto menuOf = [this](const QModelIndex& index, const QRect& anchor) {
+        if (index.isValid() && !m_rows->item(index.row()).isOwner())
+            openMenu(m_rows->item(index.row()), anchor);
+    };
+    connect(m_members, &PagedListView::buttonPressed, this,
+            [menuOf](const QModelIndex& index, const QString&, const QRect& anchor) {
+                menuOf(index, anchor);
+            });
+    connect(m_members, &PagedListView::rowChosen, this, [this, menuOf](const QModelIndex& index) {
+        menuOf(index, m_members->buttonRect(index, TeamMemberRowDelegate::kMenuButton));
+    });
+    column->addWidget(m_members);
     column->addStretch(1);
     m_list = scroll;
 
@@ -118,48 +132,10 @@ void TeamPage::render()
 void TeamPage::renderList(const TeamList& list)
 {
     m_shown = list;
-    clearLayout(m_cards);
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    for (const TeamMember& member : list.members) {
-        auto* card = new SoftCard;
-        card->setObjectName(memberKey(member.id));
-        auto* body = new QWidget;
-        QHBoxLayout* row = bareRow(body, 12);
-        auto* avatar =
-            homeIcon(QStringLiteral("person"), theme.scheme.onPrimaryContainer, 22, body);
-        avatar->setFixedSize(40, 40);
-        avatar->setAlignment(Qt::AlignCenter);
-        avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;")
-                                  .arg(theme.scheme.primaryContainer.name()));
-        row->addWidget(avatar);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(
-            homeText(member.name, TextRole::titleSmall, theme.scheme.onSurface, true, body));
-        // The number reads left to right inside the Persian line.
-        const QString details = QChar(0x2068) + member.mobile + QChar(0x2069) +
-                                QStringLiteral("  ·  ") + member.roleLabel;
-        texts->addWidget(homeText(details, TextRole::bodySmall, mutedColor(), false, body));
-        row->addLayout(texts, 1);
-        if (!member.isOwner()) {
-            auto* menu = new QToolButton(body);
-            menu->setObjectName(menuKey(member.id));
-            menu->setAutoRaise(true);
-            menu->setToolTip(kMenuTooltip);
-            menu->setAccessibleName(kMenuTooltip);
-            menu->setIcon(materialIcon(QStringLiteral("more_vert"), theme.scheme.onSurfaceVariant));
-            menu->setCursor(Qt::PointingHandCursor);
-            connect(menu, &QToolButton::clicked, this,
-                    [this, member, menu] { openMenu(member, menu); });
-            row->addWidget(menu);
-        }
-        card->setPadding(QMargins(16, 12, 16, 12));
-        card->setChild(body);
-        m_cards->addWidget(card);
-    }
+    m_rows->setItems(PagedItems<TeamMember>(list.members));
 }
 
-void TeamPage::openMenu(const TeamMember& member, QWidget* anchor)
+void TeamPage::openMenu(const TeamMember& member, const QRect& anchor)
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("team-member-options"));
@@ -181,7 +157,7 @@ void TeamPage::openMenu(const TeamMember& member, QWidget* anchor)
     remove->setObjectName(QStringLiteral("team-remove"));
     connect(remove, &QAction::triggered, this,
             [this, member] { runDetached(confirmRemove(member)); });
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    m_members->popupRowMenu(menu, anchor);
 }
 
 QCoro::Task<> TeamPage::confirmRemove(TeamMember member)

@@ -7,8 +7,9 @@
 #include "team/team_controller.h"
 #include "widgets/kit/detail_page.h"
 
+#include "widgets/paged_list_view.h"
+
 class QPushButton;
-class QVBoxLayout;
 
 namespace orvane {
 
@@ -31,6 +32,7 @@ public:
     static inline const QString kRemoveEntry = QStringLiteral("حذف از کسب‌وکار");
     static QString memberKey(qint64 id) { return QStringLiteral("team-member-%1").arg(id); }
     static QString menuKey(qint64 id) { return QStringLiteral("team-member-menu-%1").arg(id); }
+    static inline const QString kListKey = QStringLiteral("team-members");
 
     explicit TeamPage(ProviderContainer& container, QWidget* parent = nullptr);
 
@@ -39,7 +41,8 @@ public:
 private:
     void render() override;
     void renderList(const TeamList& list);
-    void openMenu(const TeamMember& member, QWidget* anchor);
+    // `anchor` in the list's viewport, as its buttonPressed gives it.
+    void openMenu(const TeamMember& member, const QRect& anchor);
     QCoro::Task<> confirmRemove(TeamMember member);
     QCoro::Task<> openAdd();
     void showMessage(const QString& text);
@@ -54,7 +57,8 @@ private:
     QWidget* m_progress = nullptr;
     EmptyStateView* m_error = nullptr;
     QWidget* m_list = nullptr;
-    QVBoxLayout* m_cards = nullptr;
+    PagedListView* m_members = nullptr;
+    PagedRowsModel<TeamMember>* m_rows = nullptr;
     QPushButton* m_add = nullptr;
     std::optional<TeamList> m_shown;
 };
