@@ -48,6 +48,7 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "router/router_provider.h"
+#include "support/list_rows.h"
 #include "support/local_scope.h"
 #include "support/program_fixture.h"
 #include "support/typing.h"
@@ -1357,7 +1358,10 @@ TEST_F(InvoiceRoadTest, AReturnPicksItsOriginalChangesItAndKeepsToItsCaps)
     chooseParty(page, customer);
     const auto pickOriginal = [&](const Invoice& original) {
         click(InvoiceOriginalSection::kPickKey);
-        clickInModal(OriginalInvoicePicker::rowKey(original.id));
+        const QString row = OriginalInvoicePicker::rowKey(original.id);
+        ASSERT_TRUE(driveUntil([&] { return bool(testing::shownRow(row)); })) << row.toStdString();
+        ASSERT_TRUE(testing::clickShownRow(row));
+        processEvents();
         ASSERT_TRUE(settle([&] {
             return !modalOpen() && form.state().original &&
                    form.state().original->id == original.id;

@@ -11,18 +11,19 @@
 #include "platform/ui/modal.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
-#include "widgets/kit/column_box.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
-#include "widgets/money_text.h"
-#include "widgets/picker_option_row.h"
+#include "widgets/money_formatter_scope.h"
+#include "widgets/picker_sheet_parts.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/row_painting.h"
 #include "widgets/theme_application.h"
+#include "widgets/theme_cached.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -52,27 +53,117 @@ QWidget* pickerSpinner()
     return box;
 }
 
-// The rows in a scrolling column, a thin divider between two.
-QScrollArea* pickerList(const QString& key, const std::vector<QWidget*>& rows)
+// What an option row shows beside its icon: the amount at its end, when it has one.
+constexpr int kOptionIconRole = PagedListView::kFirstFreeRole;
+constexpr int kOptionSubtitleRole = PagedListView::kFirstFreeRole + 1;
+constexpr int kOptionAmountRole = PagedListView::kFirstFreeRole + 2; // rials, qint64
+
+const PickerRowFonts& purchaseOptionFonts()
 {
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(key);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const auto [content, column] = columnBox(0, scroll);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i > 0) {
-            auto* divider = new QFrame(content);
-            divider->setFrameShape(QFrame::HLine);
-            column->addWidget(divider);
+    return themeCached<PickerRowFonts>(TextRole::bodyLarge, [](const OrvaneTheme& theme) {
+        return pickerRowFonts(theme, TextRole::bodySmall);
+    });
+}
+
+QFont optionAmountFont()
+{
+    QFont font = currentOrvaneTheme().font(TextRole::bodyLarge);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+// An option row as PickerOptionRow draws one, with the amount and its unit at the end.
+class OptionRowDelegate final : public PagedRowDelegate
+{
+public:
+    using PagedRowDelegate::PagedRowDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        PickerOption row{index.data(kOptionIconRole).toString(),
+                         index.data(Qt::DisplayRole).toString(),
+                         index.data(kOptionSubtitleRole).toString()};
+        const QVariant amount = index.data(kOptionAmountRole);
+        QString figure, unit;
+        const QFont bold = optionAmountFont();
+        const QFont small = rowUnitFont(bold);
+        if (amount.isValid()) {
+            const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
+            figure = money.format(amount.toLongLong());
+            unit = money.formatWithUnit(amount.toLongLong()).mid(figure.size()).trimmed();
+            const int figureWidth = QFontMetrics(bold).horizontalAdvance(figure) + 1;
+            const int unitWidth = QFontMetrics(small).horizontalAdvance(unit) + 1;
+            row.endWidth = figureWidth + 4 + unitWidth;
+            row.paintEnd = [&, figureWidth, unitWidth](const QRect& end) {
+                const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+                // Measured to fit: drawn whole.
+                const int align = Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine;
+                painter->setPen(s.onSurface);
+                painter->setFont(bold);
+                painter->drawText(
+                    boxFromStart(end, option.direction, 0, figureWidth, end.top(), end.height()),
+                    align, figure);
+                painter->setPen(s.onSurfaceVariant);
+                painter->setFont(small);
+                painter->drawText(
+                    boxFromEnd(end, option.direction, 0, unitWidth, end.top(), end.height()), align,
+                    unit);
+            };
         }
-        rows[i]->setParent(content);
-        column->addWidget(rows[i]);
+        paintPickerOption(painter, option, purchaseOptionFonts(), row);
     }
-    column->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
+
+protected:
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        return QSize(0, pickerOptionHeight(purchaseOptionFonts().textsHeight(
+                            !index.data(kOptionSubtitleRole).toString().isEmpty())));
+    }
+};
+
+// The rows of a picker's list, painted; `key` names the list, a click, Enter or Space on a row
+// picks its record.
+template<typename Item>
+PagedListView* purchaseOptionList(const QString& key, QWidget* parent, PagedRowsModel<Item>*& model,
+                                  typename PagedRowsModel<Item>::Data data,
+                                  std::function<QString(const Item&)> rowKey,
+                                  std::function<void(const Item&)> picked)
+{
+    auto* list = new PagedListView(parent);
+    list->setObjectName(key);
+    model = new PagedRowsModel<Item>(std::move(rowKey), std::move(data), list);
+    list->setModel(model);
+    list->setItemDelegate(new OptionRowDelegate(list));
+    list->hide();
+    QObject::connect(list, &PagedListView::rowChosen, list,
+                     [model, picked = std::move(picked)](const QModelIndex& index) {
+                         if (index.isValid())
+                             picked(model->item(index.row()));
+                     });
+    return list;
+}
+
+// Shows the rows when there are any, else `face` (the spinner, the error, the empty text), which
+// replaces the face shown before.
+template<typename Item>
+void showPurchaseOptions(QVBoxLayout* body, QWidget*& shownFace, PagedListView* list,
+                         PagedRowsModel<Item>* model, const std::optional<std::vector<Item>>& items,
+                         QWidget* face)
+{
+    if (shownFace)
+        discardLater(shownFace);
+    shownFace = face;
+    if (face) {
+        list->hide();
+        body->addWidget(face, 1);
+        face->show();
+        return;
+    }
+    model->setItems(PagedItems<Item>(items.value_or(std::vector<Item>{})));
+    if (!list->currentIndex().isValid() && model->rowCount() > 0)
+        list->setCurrentIndex(model->index(0));
+    list->show();
 }
 
 } // namespace
@@ -109,7 +200,40 @@ OriginalInvoicePicker::OriginalInvoicePicker(ProviderContainer& container, Invoi
                                                          : QStringLiteral("انتخاب فاکتور فروش"));
     m_body = new QVBoxLayout;
     column->addLayout(m_body, 1);
+    m_rows = purchaseOptionList<Invoice>(
+        kListKey, this, m_model,
+        [](const Invoice& invoice, int role) -> QVariant {
+            const QString number = invoice.number && !invoice.number->isEmpty()
+                                       ? *invoice.number
+                                       : QStringLiteral("-");
+            switch (role) {
+            case Qt::DisplayRole:
+                return QStringLiteral("شماره ") + number;
+            case Qt::AccessibleTextRole:
+                return QStringLiteral("شماره ") + number + QStringLiteral("، ") +
+                       formatJalali(invoice.date.date());
+            case kOptionIconRole:
+                return QStringLiteral("receipt_long");
+            case kOptionSubtitleRole:
+                return formatJalali(invoice.date.date());
+            case kOptionAmountRole:
+                return invoice.total;
+            default:
+                return {};
+            }
+        },
+        [](const Invoice& invoice) { return rowKey(invoice.id); },
+        [this](const Invoice& invoice) { m_picked(invoice); });
+    m_body->addWidget(m_rows, 1);
     load();
+}
+
+void OriginalInvoicePicker::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // No field to type into: the arrows and Enter work from the rows at once.
+    if (m_rows->isVisible() && !(focusWidget() && isAncestorOf(focusWidget())))
+        m_rows->setFocus(Qt::OtherFocusReason);
 }
 
 void OriginalInvoicePicker::load()
@@ -119,14 +243,13 @@ void OriginalInvoicePicker::load()
 
 void OriginalInvoicePicker::render()
 {
-    clearLayout(m_body);
-    QWidget* shown = nullptr;
+    QWidget* face = nullptr;
     if (error()) {
-        shown = new ErrorStateView(*error(), [this] { load(); });
+        face = new ErrorStateView(*error(), [this] { load(); });
     } else if (!invoices()) {
-        shown = pickerSpinner();
+        face = pickerSpinner();
     } else if (invoices()->empty()) {
-        shown = new EmptyStateView(
+        face = new EmptyStateView(
             QStringLiteral("receipt_long"),
             m_type == InvoiceType::purchase
                 ? QStringLiteral("فاکتور خرید صادرشده‌ای از این "
@@ -134,24 +257,11 @@ void OriginalInvoicePicker::render()
                 : QStringLiteral(
                       "فاکتور فروش صادرشده‌ای برای این مشتری "
                       "نیست."));
-    } else {
-        std::vector<QWidget*> rows;
-        for (const Invoice& invoice : *invoices()) {
-            const QString number = invoice.number && !invoice.number->isEmpty()
-                                       ? *invoice.number
-                                       : QStringLiteral("-");
-            auto* row = new PickerOptionRow(QStringLiteral("receipt_long"),
-                                            QStringLiteral("شماره ") + number,
-                                            formatJalali(invoice.date.date()));
-            row->setObjectName(rowKey(invoice.id));
-            row->addTrailing(new MoneyText(invoice.total));
-            connect(row, &PickerOptionRow::clicked, this, [this, invoice] { m_picked(invoice); });
-            rows.push_back(row);
-        }
-        shown = pickerList(kListKey, rows);
     }
-    m_body->addWidget(shown, 1);
-    shown->show();
+    const bool rowsAppear = !face && m_rows->isHidden();
+    showPurchaseOptions(m_body, m_face, m_rows, m_model, invoices(), face);
+    if (rowsAppear && isVisible() && !(focusWidget() && isAncestorOf(focusWidget())))
+        m_rows->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- SideCostPicker ----
@@ -194,6 +304,22 @@ SideCostPicker::SideCostPicker(ProviderContainer& container, std::function<void(
     column->addWidget(divider);
     m_body = new QVBoxLayout;
     column->addLayout(m_body, 1);
+    m_rows = purchaseOptionList<Product>(
+        kListKey, this, m_model,
+        [](const Product& service, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return service.name;
+            case kOptionIconRole:
+                return QStringLiteral("miscellaneous_services");
+            default:
+                return {};
+            }
+        },
+        [](const Product& service) { return rowKey(service.id); },
+        [this](const Product& service) { m_picked(service); });
+    m_body->addWidget(m_rows, 1);
     load();
 }
 
@@ -232,31 +358,19 @@ QCoro::Task<> SideCostPicker::create()
 void SideCostPicker::render()
 {
     m_createFreight->setEnabled(!m_creating);
-    clearLayout(m_body);
-    QWidget* shown = nullptr;
+    QWidget* face = nullptr;
     if (error()) {
-        shown = new ErrorStateView(*error(), [this] { load(); });
+        face = new ErrorStateView(*error(), [this] { load(); });
     } else if (!services()) {
-        shown = pickerSpinner();
+        face = pickerSpinner();
     } else if (services()->empty()) {
         auto* empty = new QLabel(kEmptyText);
         empty->setObjectName(QStringLiteral("side-cost-empty"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setProperty("orvaneTone", QStringLiteral("variant"));
-        shown = empty;
-    } else {
-        std::vector<QWidget*> rows;
-        for (const Product& service : *services()) {
-            auto* row = new PickerOptionRow(QStringLiteral("miscellaneous_services"), service.name,
-                                            QString());
-            row->setObjectName(rowKey(service.id));
-            connect(row, &PickerOptionRow::clicked, this, [this, service] { m_picked(service); });
-            rows.push_back(row);
-        }
-        shown = pickerList(kListKey, rows);
+        face = empty;
     }
-    m_body->addWidget(shown, 1);
-    shown->show();
+    showPurchaseOptions(m_body, m_face, m_rows, m_model, services(), face);
 }
 
 // ---- Show ----

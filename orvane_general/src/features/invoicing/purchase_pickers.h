@@ -9,6 +9,7 @@
 #include "invoicing/models/invoice_enums.h"
 #include "invoicing/picker_list.h"
 #include "platform/providers/providers.h"
+#include "widgets/paged_list_view.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -48,6 +49,12 @@ public:
     const std::optional<std::vector<Invoice>>& invoices() const { return m_list->items(); }
     const std::optional<QString>& error() const { return m_list->error(); }
 
+    // The painted rows; a click, Enter or Space picks one.
+    PagedListView* rows() const { return m_rows; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void render();
 
@@ -55,6 +62,9 @@ private:
     std::function<void(Invoice)> m_picked;
     PickerList<Invoice>* m_list = nullptr;
     QVBoxLayout* m_body = nullptr;
+    PagedListView* m_rows = nullptr;
+    PagedRowsModel<Invoice>* m_model = nullptr;
+    QWidget* m_face = nullptr;
 };
 
 class SideCostPicker : public QWidget
@@ -82,6 +92,8 @@ public:
     const std::optional<QString>& error() const { return m_list->error(); }
     bool isCreating() const { return m_creating; }
 
+    PagedListView* rows() const { return m_rows; }
+
 private:
     QCoro::Task<> create();
     void render();
@@ -92,6 +104,9 @@ private:
     bool m_creating = false;
     QPushButton* m_createFreight = nullptr;
     QVBoxLayout* m_body = nullptr;
+    PagedListView* m_rows = nullptr;
+    PagedRowsModel<Product>* m_model = nullptr;
+    QWidget* m_face = nullptr;
 };
 
 // Opens the picker of invoices of `type` of the party over the window of `anchor`; the picked

@@ -20,6 +20,7 @@
 #include "invoicing/models/accounting_settings.h"
 #include "parties/parties_providers.h"
 #include "parties/party_repository.h"
+#include "support/list_rows.h"
 #include "widgets/barcode_fields.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/party_picker_sheet.h"
@@ -1058,8 +1059,10 @@ TEST_F(InvoiceFormPageTest, AnOriginalWithNothingLeftToReturnLeavesTheReturnAsIt
     const InvoiceFormState before = form().state();
 
     QTest::mouseClick(find<QPushButton>(InvoiceOriginalSection::kPickKey), Qt::LeftButton);
-    ASSERT_TRUE(awaitModal(OriginalInvoicePicker::rowKey(sale->id)));
-    clickInModal(OriginalInvoicePicker::rowKey(sale->id));
+    ASSERT_TRUE(driveUntil(
+        [&] { return bool(testing::shownRow(OriginalInvoicePicker::rowKey(sale->id))); }));
+    ASSERT_TRUE(testing::clickShownRow(OriginalInvoicePicker::rowKey(sale->id)));
+    processEvents();
     ASSERT_TRUE(driveUntil([&] { return !snackText().isEmpty(); }));
     EXPECT_EQ(
         snackText(),

@@ -1,6 +1,7 @@
 #include "features/invoicing/purchase_pickers.h"
 #include "invoicing/invoice_form_test_support.h"
 #include "platform/ui/detached.h"
+#include "support/list_rows.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 
@@ -59,9 +60,15 @@ protected:
     static QStringList rowKeys(QWidget* picker, const QString& prefix)
     {
         QStringList keys;
-        for (QAbstractButton* row : picker->findChildren<QAbstractButton*>())
-            if (row->objectName().startsWith(prefix) && row->isVisibleTo(picker))
-                keys << row->objectName();
+        for (PagedListView* list : picker->findChildren<PagedListView*>()) {
+            if (!list->isVisibleTo(picker) || !list->model())
+                continue;
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                if (const QString key =
+                        list->model()->index(row, 0).data(PagedListView::kKeyRole).toString();
+                    key.startsWith(prefix))
+                    keys << key;
+        }
         return keys;
     }
     static QString shownText(QWidget* picker, const QString& key)
@@ -135,13 +142,46 @@ TEST_F(PurchasePickersTest, TheOriginalPickerOffersTheIssuedInvoicesOfTheFirstPa
             << c.name;
 
         if (!c.offered.isEmpty()) {
-            auto* row = picker.findChild<QAbstractButton*>(c.offered.back());
-            QTest::mouseClick(row, Qt::LeftButton);
+            ASSERT_TRUE(clickShownRow(c.offered.back(), &picker)) << c.name;
             ASSERT_TRUE(picked.has_value()) << c.name;
             EXPECT_EQ(QStringLiteral("original-invoice-%1").arg(picked->id), c.offered.back());
             EXPECT_EQ(picked->status, InvoiceStatus::paid);
         }
     }
+}
+
+// The rows are painted, however many invoices the page holds, and the keyboard picks from them
+// at once: the picker opens with its first row current.
+TEST_F(PurchasePickersTest, TheOriginalsArePaintedRowsPickedByTheKeyboard)
+{
+    const auto pickerOf = [&](int invoices, std::optional<Invoice>& picked) {
+        Json rows = Json::array();
+        for (qint64 id = 1; id <= invoices; ++id)
+            rows.push_back(pickerInvoiceJson(id, "sales", "issued"));
+        script("GET /api/invoices", TestResponse(200, pageAnswer(rows, false)));
+        auto picker = std::make_unique<OriginalInvoicePicker>(
+            *container, InvoiceType::sales, 7,
+            [&](Invoice invoice) { picked = std::move(invoice); });
+        picker->resize(480, 600);
+        picker->show();
+        driveUntil([&] { return picker->invoices().has_value(); });
+        processEvents();
+        return picker;
+    };
+    std::optional<Invoice> picked;
+    const qsizetype few = pickerOf(1, picked)->findChildren<QWidget*>().size();
+    auto picker = pickerOf(20, picked);
+    EXPECT_EQ(rowKeys(picker.get(), QStringLiteral("original-invoice-")).size(), 20);
+    EXPECT_EQ(picker->findChildren<QWidget*>().size(), few);
+
+    PagedListView* rows = picker->rows();
+    picker->activateWindow();
+    rows->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(rows->currentIndex().data(PagedListView::kKeyRole), OriginalInvoicePicker::rowKey(1));
+    QTest::keyClick(rows, Qt::Key_Down);
+    QTest::keyClick(rows, Qt::Key_Return);
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(picked->id, 2);
 }
 
 TEST_F(PurchasePickersTest, AFailedLoadOffersARetry)
@@ -187,8 +227,7 @@ TEST_F(PurchasePickersTest, TheSideCostPickerListsActiveServicesOfTheFirstPage)
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked.front().rawQuery, "type=service&is_active=true&page=1");
 
-    QTest::mouseClick(picker.findChild<QAbstractButton*>(SideCostPicker::rowKey(32)),
-                      Qt::LeftButton);
+    ASSERT_TRUE(clickShownRow(SideCostPicker::rowKey(32), &picker));
     ASSERT_TRUE(picked.has_value());
     EXPECT_EQ(picked->id, 32);
     EXPECT_EQ(picked->name, QStringLiteral("بیمه حمل"));
@@ -286,10 +325,9 @@ TEST_F(PurchasePickersTest, TheSheetsAnswerWhatIsPickedAndNothingWhenDismissed)
     runDetached(awaitInto(showSideCostPicker(&window, *container), chosen));
     ASSERT_TRUE(driveUntil([&] {
         QWidget* sheet = openSheet();
-        return sheet && sheet->findChild<QAbstractButton*>(SideCostPicker::rowKey(31));
+        return sheet && shownRow(SideCostPicker::rowKey(31), sheet);
     }));
-    QTest::mouseClick(openSheet()->findChild<QAbstractButton*>(SideCostPicker::rowKey(31)),
-                      Qt::LeftButton);
+    ASSERT_TRUE(clickShownRow(SideCostPicker::rowKey(31), openSheet()));
     ASSERT_TRUE(driveUntil([&] { return chosen->has_value(); }));
     ASSERT_TRUE(chosen->value().has_value());
     EXPECT_EQ(chosen->value()->id, 31);
