@@ -138,11 +138,11 @@ protected:
         processEvents();
     }
 
+    // Clicks the row `key` of a list of tick boxes, as the pointer would.
     void tick(const QString& key)
     {
-        auto* box = visible<QAbstractButton>(key);
-        ASSERT_NE(box, nullptr) << key.toStdString();
-        box->click();
+        ASSERT_TRUE(driveUntil([&] { return bool(testing::shownRow(key)); })) << key.toStdString();
+        ASSERT_TRUE(testing::clickShownRow(key));
         processEvents();
     }
 
@@ -271,6 +271,16 @@ TEST_F(ChequeFlowTest, AReceivedChequeWithAPhotoIsSpreadDepositedAndCleared)
     EXPECT_EQ(form->allocations()[0].amount, *second.outstandingTotal);
     EXPECT_EQ(form->allocations()[1].invoiceId, first.id);
     EXPECT_EQ(form->allocations()[1].amount, rials - *second.outstandingTotal);
+    // Space on the keyboard's row unticks it, and ticks it again after the other.
+    const testing::ShownRow firstRow = testing::shownRow(ChequeInvoicePicker::invoiceKey(first.id));
+    ASSERT_TRUE(firstRow);
+    firstRow.list->setFocus(Qt::TabFocusReason);
+    firstRow.list->setCurrentIndex(firstRow.index);
+    QTest::keyClick(firstRow.list, Qt::Key_Space);
+    ASSERT_EQ(form->allocations().size(), 1u);
+    QTest::keyClick(firstRow.list, Qt::Key_Space);
+    ASSERT_EQ(form->allocations().size(), 2u);
+    EXPECT_EQ(form->allocations()[1].invoiceId, first.id);
 
     click(ChequeFormPage::kGalleryKey);
     ASSERT_TRUE(driveUntil([&] { return form->hasPhoto(); }));
@@ -467,8 +477,9 @@ TEST_F(ChequeFlowTest, ThePhotoAndInvoiceSectionsKeepTheirTextOffTheCardsRim)
     clickRow(PartyPickerSheet::itemKey(customer->first));
     ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
     click(ChequeInvoicePicker::kTileKey);
-    ASSERT_TRUE(driveUntil(
-        [&] { return visible<QWidget>(ChequeInvoicePicker::invoiceKey(customer->second[0].id)); }));
+    ASSERT_TRUE(driveUntil([&] {
+        return bool(testing::shownRow(ChequeInvoicePicker::invoiceKey(customer->second[0].id)));
+    }));
     for (const int width : {500, 1280, 1920}) {
         SCOPED_TRACE(width);
         m_root->resize(width, 900);
@@ -485,7 +496,8 @@ TEST_F(ChequeFlowTest, ThePhotoAndInvoiceSectionsKeepTheirTextOffTheCardsRim)
             int seen = 0;
             for (QWidget* part : card->findChildren<QWidget*>()) {
                 if (!part->isVisible() ||
-                    !(qobject_cast<QLabel*>(part) || qobject_cast<QAbstractButton*>(part)))
+                    !(qobject_cast<QLabel*>(part) || qobject_cast<QAbstractButton*>(part) ||
+                      qobject_cast<PagedListView*>(part)))
                     continue;
                 const QRect at(part->mapTo(card, QPoint(0, 0)), part->size());
                 EXPECT_TRUE(room.contains(at))

@@ -6,6 +6,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
+#include "widgets/check_rows.h"
 #include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
@@ -13,10 +14,11 @@
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
-#include <QCheckBox>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -46,9 +48,52 @@ ChequeInvoicePicker::ChequeInvoicePicker(ProviderContainer& container, qint64 pa
     m_subtitle->setProperty("orvaneTone", QStringLiteral("variant"));
     column->addWidget(m_subtitle);
     m_body = new QWidget(content);
-    m_bodyColumn = new QVBoxLayout(m_body);
-    m_bodyColumn->setContentsMargins(0, 4, 0, 0);
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 4, 0, 0);
+    body->setSpacing(2);
+    m_rows = new PagedListView(m_body);
+    m_rows->setObjectName(kListKey);
+    m_rows->setAccessibleName(m_header->text());
+    m_model = new PagedRowsModel<Invoice>(
+        [](const Invoice& invoice) { return invoiceKey(invoice.id); },
+        [this](const Invoice& invoice, int role) -> QVariant {
+            const bool ticked =
+                std::find(m_selection.begin(), m_selection.end(), invoice.id) != m_selection.end();
+            switch (role) {
+            case Qt::DisplayRole:
+                return QStringLiteral("فاکتور ") +
+                       invoice.number.value_or(QString::number(invoice.id));
+            case CheckRowDelegate::kSubtitleRole:
+                return QStringLiteral("مانده: ") +
+                       m_money.formatWithUnit(invoice.outstandingTotal.value_or(0));
+            case Qt::AccessibleTextRole:
+                return QStringLiteral("فاکتور ") +
+                       invoice.number.value_or(QString::number(invoice.id)) +
+                       QStringLiteral("، مانده: ") +
+                       m_money.formatWithUnit(invoice.outstandingTotal.value_or(0));
+            case CheckRowDelegate::kTickedRole:
+                return ticked;
+            case Qt::CheckStateRole:
+                return ticked ? Qt::Checked : Qt::Unchecked;
+            case CheckRowDelegate::kTickableRole:
+                return true;
+            default:
+                return {};
+            }
+        },
+        m_rows);
+    m_rows->setModel(m_model);
+    m_rows->setItemDelegate(new CheckRowDelegate(CheckRowDelegate::Look::plain, m_rows));
+    // It sits in the form's page, which scrolls.
+    m_rows->setFitsRows(true);
+    connect(m_rows, &PagedListView::rowChosen, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            toggle(m_model->item(index.row()).id);
+    });
+    body->addWidget(m_rows);
+    m_bodyColumn = new QVBoxLayout;
     m_bodyColumn->setSpacing(2);
+    body->addLayout(m_bodyColumn);
     column->addWidget(m_body);
     auto* card = new SoftCard(content, this);
     // It sits inside the form's card.
@@ -68,6 +113,7 @@ void ChequeInvoicePicker::setParty(qint64 partyId, ChequeDirection direction)
     m_selection.clear();
     m_invoices.reset();
     m_error.reset();
+    m_model->setItems({});
     render();
     runDetached(load());
     emitLater();
@@ -124,6 +170,7 @@ QCoro::Task<> ChequeInvoicePicker::load()
             co_return;
         m_invoices = std::move(invoices);
         m_error.reset();
+        m_model->setItems(PagedItems<Invoice>(*m_invoices));
     } catch (const InvoicingException& error) {
         if (generation != m_generation)
             co_return;
@@ -157,6 +204,9 @@ void ChequeInvoicePicker::render()
                   "انتخاب کنید."));
     clearLayout(m_bodyColumn);
     m_body->setVisible(m_expanded);
+    // The rows read the ticks as they paint.
+    m_rows->setVisible(m_invoices && !m_error && !m_invoices->empty());
+    m_rows->viewport()->update();
     if (!m_expanded)
         return;
     if (!m_invoices) {
@@ -176,20 +226,6 @@ void ChequeInvoicePicker::render()
         empty->setObjectName(kEmptyKey);
         m_bodyColumn->addWidget(empty);
         return;
-    }
-    const QString unit = m_money.formatWithUnit(0).section(u' ', 1);
-    for (const Invoice& invoice : *m_invoices) {
-        auto* box = new QCheckBox(m_body);
-        box->setObjectName(invoiceKey(invoice.id));
-        box->setChecked(std::find(m_selection.begin(), m_selection.end(), invoice.id) !=
-                        m_selection.end());
-        box->setText(QStringLiteral("فاکتور ") +
-                     invoice.number.value_or(QString::number(invoice.id)) +
-                     QStringLiteral("\nمانده: ") +
-                     m_money.format(invoice.outstandingTotal.value_or(0)) + u' ' + unit);
-        const qint64 id = invoice.id;
-        connect(box, &QCheckBox::clicked, this, [this, id] { toggle(id); });
-        m_bodyColumn->addWidget(box);
     }
     if (!m_selection.empty() && sum < m_amount) {
         auto* leftover = new QLabel(

@@ -10,6 +10,7 @@
 #include "invoicing/models/invoice.h"
 #include "platform/providers/providers.h"
 #include "widgets/kit/record_key.h"
+#include "widgets/paged_list_view.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -18,7 +19,6 @@
 #include <optional>
 #include <vector>
 
-class QCheckBox;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
@@ -35,6 +35,7 @@ public:
     static inline const QString kEmptyKey = QStringLiteral("cheque-form-invoices-empty");
     static inline const QString kLeftoverKey = QStringLiteral("cheque-form-invoices-leftover");
     static constexpr RecordKey invoiceKey{"cheque-form-invoice-%1"};
+    static inline const QString kListKey = QStringLiteral("cheque-form-invoices");
 
     using OnChanged = std::function<void(const std::vector<ChequeAllocation>&)>;
 
@@ -50,6 +51,8 @@ public:
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
     void toggle(qint64 invoiceId);
+    // The invoices' rows, each with its tick box; a click, Enter or Space ticks one.
+    PagedListView* rows() const { return m_rows; }
 
 private:
     QCoro::Task<> load();
@@ -71,7 +74,10 @@ private:
     QToolButton* m_header = nullptr;
     QLabel* m_subtitle = nullptr;
     QWidget* m_body = nullptr;
+    // The spinner, the failure, the empty text and the leftover line, after the rows.
     QVBoxLayout* m_bodyColumn = nullptr;
+    PagedListView* m_rows = nullptr;
+    PagedRowsModel<Invoice>* m_model = nullptr;
 };
 
 } // namespace orvane
