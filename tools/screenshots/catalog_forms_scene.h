@@ -19,6 +19,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "stand_in_scene.h"
 #include "support/local_scope.h"
+#include "widgets/paged_list_view.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -93,12 +94,23 @@ public:
         return {};
     }
 
+    // The button `key`, or the painted row of a list keyed so.
     void click(const QString& key)
     {
         for (QWidget* top : QApplication::topLevelWidgets())
             for (QAbstractButton* button : top->findChildren<QAbstractButton*>(key))
                 if (button->isVisible()) {
                     QTest::mouseClick(button, Qt::LeftButton);
+                    wait([] { return false; }, 150);
+                    return;
+                }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (PagedListView* list : top->findChildren<PagedListView*>())
+                if (const QModelIndex row = list->indexOfKey(key);
+                    row.isValid() && list->isVisible()) {
+                    list->scrollTo(row);
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                      list->visualRect(row).center());
                     wait([] { return false; }, 150);
                     return;
                 }

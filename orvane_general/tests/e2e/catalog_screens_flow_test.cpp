@@ -145,7 +145,8 @@ TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHis
     const std::optional<ProductCategory> root = categoryNamed(QStringLiteral("لوازم تحریر"));
     ASSERT_TRUE(root);
     EXPECT_EQ(root->parentId, std::nullopt);
-    click(QStringLiteral("product-category-row-%1").arg(root->id));
+    ASSERT_TRUE(testing::clickShownRow(QStringLiteral("product-category-row-%1").arg(root->id)));
+    processEvents();
     click(QStringLiteral("product-category-action-addChild"));
     submitCategoryDialog(QStringLiteral("دفتر"));
     std::optional<ProductCategory> child = categoryNamed(QStringLiteral("دفتر"));
@@ -166,7 +167,8 @@ TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHis
     EXPECT_EQ(child->parentId, std::nullopt);
 
     // Deleted.
-    click(QStringLiteral("product-category-row-%1").arg(child->id));
+    ASSERT_TRUE(testing::clickShownRow(QStringLiteral("product-category-row-%1").arg(child->id)));
+    processEvents();
     click(QStringLiteral("product-category-action-delete"));
     click(ProductCategoriesPage::kConfirmDeleteKey);
     ASSERT_TRUE(driveUntil([&] { return !categoryNamed(QStringLiteral("دفتر")); }));
@@ -189,7 +191,10 @@ TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHis
         QTest::keyClick(visible<QLineEdit>(BarcodeListField::kFieldKey), Qt::Key_Return);
     }
     click(ProductFormPage::kCategoryKey);
-    click(CategoryTreePicker::nodeKey(root->id));
+    ASSERT_TRUE(
+        driveUntil([&] { return bool(testing::shownRow(CategoryTreePicker::nodeKey(root->id))); }));
+    ASSERT_TRUE(testing::clickShownRow(CategoryTreePicker::nodeKey(root->id)));
+    processEvents();
     ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
     type(ProductFormPage::kPurchasePriceKey, QStringLiteral("30000"));
     click(ProductFormPage::kSubmitKey);

@@ -8,12 +8,13 @@
 #include "features/catalog/product_category_dialog.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
-#include "widgets/layout_clearing.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/search_field.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -102,9 +103,46 @@ CategoryTreePicker::CategoryTreePicker(ProviderContainer& container, std::option
     fixed->addWidget(create);
     bodyColumn->addWidget(m_fixedRows);
 
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(0);
-    bodyColumn->addLayout(m_rows);
+    m_list = new PagedListView(body);
+    m_list->setObjectName(QStringLiteral("category-picker-list"));
+    m_list->setAccessibleName(kTitle);
+    m_rows = CategoryPickerRows::makeModel([](qint64 id) { return nodeKey(id); },
+                                           [](qint64 id) { return toggleKey(id); },
+                                           [this] { return m_chosen; }, m_list);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(CategoryPickerRows::makeDelegate(*m_rows, m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setFitsRows(true);
+    connect(m_list, &PagedListView::rowChosen, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            m_closer.close(CategoryPickResult{m_rows->item(index.row()).category.id});
+    });
+    connect(m_list, &PagedListView::buttonPressed, this,
+            [this](const QModelIndex& index, const QString& button, const QRect&) {
+                if (index.isValid() && button == CategoryPickerRows::kToggleButton)
+                    toggle(m_rows->item(index.row()).category.id);
+            });
+    // The arrow along the reading direction opens a category's children, the other closes them.
+    hookEvents(m_list, [this](QEvent* event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex current = m_list->currentIndex();
+        if ((key != Qt::Key_Left && key != Qt::Key_Right) || !current.isValid())
+            return false;
+        const CategoryListRow& row = m_rows->item(current.row());
+        const bool forward = (key == Qt::Key_Left) == (layoutDirection() == Qt::RightToLeft);
+        if (row.canExpand && row.expanded != forward)
+            toggle(row.category.id);
+        return true;
+    });
+    bodyColumn->addWidget(m_list);
+    m_empty = new QLabel(body);
+    m_empty->setObjectName(kEmptyKey);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setContentsMargins(16, 24, 16, 24);
+    m_empty->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onSurfaceVariant.name()));
+    bodyColumn->addWidget(m_empty);
     bodyColumn->addStretch(1);
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
@@ -128,39 +166,28 @@ void CategoryTreePicker::render()
     const bool searching = !m_search.trimmed().isEmpty();
     m_fixedRows->setVisible(!searching);
 
-    clearLayout(m_rows);
     const std::vector<CategoryListRow> rows =
         categoryListRows(tree, tree.totalProductCounts(), m_expanded, m_search, false);
-    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-    for (const CategoryListRow& row : rows) {
-        const qint64 id = row.category.id;
-        QWidget* leading = nullptr;
-        if (row.canExpand) {
-            QToolButton* toggle = categoryExpandToggle(row.expanded, toggleKey(id), nullptr);
-            connect(toggle, &QToolButton::clicked, this, [this, id] {
-                if (!m_expanded.remove(id))
-                    m_expanded.insert(id);
-                render();
-            });
-            leading = toggle;
-        }
-        auto* node = new PickerRow(
-            row.category.name, m_chosen == id, row.depth, leading,
-            [this, id] { m_closer.close(CategoryPickResult{id}); }, row.productsTotal);
-        node->setObjectName(nodeKey(id));
-        m_rows->addWidget(node);
-    }
-    if (rows.empty()) {
-        auto* empty = new QLabel(
-            searching
-                ? QStringLiteral("دسته‌بندی‌ای با این نام پیدا نشد.")
-                : QStringLiteral("هنوز دسته‌بندی‌ای ندارید."));
-        empty->setObjectName(kEmptyKey);
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(16, 24, 16, 24);
-        empty->setStyleSheet(QStringLiteral("color: %1;").arg(s.onSurfaceVariant.name()));
-        m_rows->addWidget(empty);
-    }
+    // The keyboard stays on its category when rows open or close around it.
+    const QModelIndex current = m_list->currentIndex();
+    const std::optional<qint64> kept =
+        current.isValid() ? std::optional(m_rows->item(current.row()).category.id) : std::nullopt;
+    m_rows->setItems(PagedItems<CategoryListRow>(rows));
+    for (int row = 0; kept && row < m_rows->rowCount(); ++row)
+        if (m_rows->item(row).category.id == *kept)
+            m_list->setCurrentIndex(m_rows->index(row));
+    m_list->setVisible(!rows.empty());
+    m_empty->setVisible(rows.empty());
+    m_empty->setText(
+        searching ? QStringLiteral("دسته‌بندی‌ای با این نام پیدا نشد.")
+                  : QStringLiteral("هنوز دسته‌بندی‌ای ندارید."));
+}
+
+void CategoryTreePicker::toggle(qint64 id)
+{
+    if (!m_expanded.remove(id))
+        m_expanded.insert(id);
+    render();
 }
 
 QCoro::Task<> CategoryTreePicker::quickCreate()

@@ -7,6 +7,7 @@
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
 
+#include "features/catalog/category_picker_rows.h"
 #include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
@@ -53,9 +54,13 @@ public:
                        ModalCloser<CategoryPickResult> closer, QWidget* parent = nullptr);
 
     const QSet<qint64>& expandedIds() const { return m_expanded; }
+    // The categories' rows; a click, Enter or Space picks one, its button or the arrow along the
+    // reading direction (against it) opens (closes) its children.
+    PagedListView* rows() const { return m_list; }
 
 private:
     void render();
+    void toggle(qint64 id);
     QCoro::Task<> quickCreate();
 
     ProviderContainer& m_container;
@@ -69,7 +74,9 @@ private:
     QLineEdit* m_searchField = nullptr;
     QToolButton* m_clear = nullptr;
     QWidget* m_fixedRows = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    PagedListView* m_list = nullptr;
+    CategoryPickerRows::Model* m_rows = nullptr;
+    QLabel* m_empty = nullptr;
 };
 
 // Opens the picker over the window of `anchor`: a dialog on windows at least 600 wide, else a

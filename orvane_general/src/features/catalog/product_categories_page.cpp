@@ -15,6 +15,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -23,6 +24,7 @@
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -85,8 +87,44 @@ ProductCategoriesPage::ProductCategoriesPage(ProviderContainer& container, Catal
         m_treeColumn);
     treeLayout->addWidget(m_toolbar);
     m_listStates = new QStackedWidget(m_treeColumn);
-    m_list = new CategoryRowList(CategoryRow::kHeight, m_listStates);
+    m_list = new PagedListView(m_listStates);
     m_list->setObjectName(kListKey);
+    m_list->setAccessibleName(kTitle);
+    const auto narrow = [this] { return !m_wide; };
+    m_model = CategoryRowDelegate::makeModel([this] { return m_wide ? m_selected : std::nullopt; },
+                                             [this] { return m_highlighted; }, narrow, m_list);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(CategoryRowDelegate::make(*m_model, narrow, m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->verticalScrollBar()->setSingleStep(CategoryRowDelegate::kHeight / 2);
+    connect(m_list, &PagedListView::rowChosen, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            tapped(m_model->item(index.row()).category);
+    });
+    connect(m_list, &PagedListView::buttonPressed, this,
+            [this](const QModelIndex& index, const QString& button, const QRect&) {
+                if (!index.isValid())
+                    return;
+                const CategoryListRow& row = m_model->item(index.row());
+                if (button == CategoryRowDelegate::kToggleButton)
+                    toggle(row.category.id);
+                else
+                    tapped(row.category);
+            });
+    // The arrow along the reading direction opens a category's children, the other closes them.
+    hookEvents(m_list, [this](QEvent* event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex current = m_list->currentIndex();
+        if ((key != Qt::Key_Left && key != Qt::Key_Right) || !current.isValid())
+            return false;
+        const CategoryListRow& row = m_model->item(current.row());
+        const bool forward = (key == Qt::Key_Left) == (layoutDirection() == Qt::RightToLeft);
+        if (row.canExpand && row.expanded != forward)
+            toggle(row.category.id);
+        return true;
+    });
     m_listStates->addWidget(m_list);
     auto* noMatch = new QLabel(kNoMatchText, m_listStates);
     noMatch->setObjectName(kNoMatchKey);
@@ -232,14 +270,15 @@ void ProductCategoriesPage::refresh()
     m_toolbar->show(m_tree, m_emptyOnly, filtering, int(m_rows.size()),
                     !filtering && allCategoriesExpanded(m_tree, m_expanded));
     m_listStates->setCurrentWidget(m_rows.empty() ? m_noMatch : static_cast<QWidget*>(m_list));
-    m_list->setRows(int(m_rows.size()), [this](int index, QWidget* parent) -> QWidget* {
-        const CategoryListRow& row = m_rows[size_t(index)];
-        const qint64 id = row.category.id;
-        const ProductCategory category = row.category;
-        return new CategoryRow(
-            row, m_wide && m_selected == id, m_highlighted == id, !m_wide,
-            [this, id] { toggle(id); }, [this, category] { tapped(category); }, parent);
-    });
+    // The keyboard stays on its category when rows open or close around it.
+    const QModelIndex current = m_list->currentIndex();
+    const std::optional<qint64> kept =
+        current.isValid() ? std::optional(m_model->item(current.row()).category.id) : std::nullopt;
+    m_model->setItems(PagedItems<CategoryListRow>(m_rows));
+    for (size_t row = 0; kept && row < m_rows.size(); ++row)
+        if (m_rows[row].category.id == *kept)
+            m_list->setCurrentIndex(m_model->index(int(row)));
+    m_list->viewport()->update();
     refreshDetails();
 }
 
@@ -386,7 +425,7 @@ void ProductCategoriesPage::reveal(qint64 id)
             if (m_rows[index].category.id != id)
                 continue;
             QScrollBar* bar = m_list->verticalScrollBar();
-            const int target = categoryRevealOffset(int(index), CategoryRow::kHeight,
+            const int target = categoryRevealOffset(int(index), CategoryRowDelegate::kHeight,
                                                     m_list->viewport()->height(), bar->maximum());
             auto* slide = new QPropertyAnimation(bar, "value", bar);
             slide->setDuration(250);

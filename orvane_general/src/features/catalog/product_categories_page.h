@@ -8,6 +8,7 @@
 #include "catalog/catalog_save.h"
 #include "catalog/category_page_view.h"
 #include "catalog/category_tree.h"
+#include "features/catalog/category_list_rows.h"
 #include "features/catalog/product_categories_parts.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
@@ -64,7 +65,10 @@ public:
     std::optional<qint64> highlightedId() const { return m_highlighted; }
     // The rows as computed at the last drawing, in order.
     const std::vector<CategoryListRow>& rows() const { return m_rows; }
-    CategoryRowList* list() const { return m_list; }
+    // The rows; a click, Enter or Space opens a row (selects it on a wide page, opens its actions
+    // on a narrow one), its button or the arrow along the reading direction (against it) opens
+    // (closes) its children.
+    PagedListView* list() const { return m_list; }
 
     // Runs one action on a category, as its tile does.
     QCoro::Task<> runAction(RowAction action, ProductCategory category);
@@ -119,7 +123,8 @@ private:
     QWidget* m_treeColumn = nullptr;
     CategoryToolbar* m_toolbar = nullptr;
     QStackedWidget* m_listStates = nullptr;
-    CategoryRowList* m_list = nullptr;
+    PagedListView* m_list = nullptr;
+    CategoryRowDelegate::Model* m_model = nullptr;
     QWidget* m_noMatch = nullptr;
     SoftCard* m_details = nullptr;
     QVBoxLayout* m_detailsLayout = nullptr;

@@ -103,24 +103,6 @@ QToolButton* categoryIconButton(const QString& icon, const QString& tooltip, con
     return button;
 }
 
-QToolButton* categoryExpandToggle(bool expanded, const QString& key, QWidget* parent)
-{
-    QToolButton* toggle =
-        categoryIconButton(QStringLiteral("expand_more"),
-                           expanded ? QStringLiteral("بستن زیردسته‌ها")
-                                    : QStringLiteral("نمایش زیردسته‌ها"),
-                           key, parent);
-    if (!expanded)
-        toggle->setIcon(readingChevron(currentOrvaneTheme().scheme.onSurfaceVariant, 20));
-    return toggle;
-}
-
-QIcon readingChevron(const QColor& color, int size)
-{
-    return QIcon(materialIcon(readingChevronName(QGuiApplication::layoutDirection()), color, size)
-                     .pixmap(size, size));
-}
-
 QString debugName(RowAction action)
 {
     switch (action) {
@@ -142,42 +124,6 @@ QString rowActionKey(RowAction action)
 {
     return QStringLiteral("product-category-action-") +
            debugName(action).mid(QStringLiteral("RowAction.").size());
-}
-
-// ---- CountBadge ----
-
-CountBadge::CountBadge(qint64 count, QWidget* parent)
-    : QWidget(parent), m_count(count), m_text(QString::number(count) + QStringLiteral(" محصول"))
-{
-    setObjectName(QStringLiteral("product-category-count"));
-    setFont(currentOrvaneTheme().font(TextRole::labelSmall));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(m_text);
-}
-
-QSize CountBadge::sizeHint() const
-{
-    return {fontMetrics().horizontalAdvance(m_text) + 20, fontMetrics().height() + 8};
-}
-
-void CountBadge::paintEvent(QPaintEvent*)
-{
-    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath pill;
-    pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    if (isFilled()) {
-        painter.fillPath(pill, s.surfaceContainerHighest);
-    } else {
-        painter.setPen(QPen(s.outlineVariant, 1));
-        painter.drawPath(pill);
-    }
-    painter.setPen(s.onSurfaceVariant);
-    QTextOption option(Qt::AlignCenter);
-    option.setTextDirection(Qt::RightToLeft);
-    painter.drawText(QRectF(rect()), m_text, option);
 }
 
 // ---- CategoryToolbar ----
@@ -251,91 +197,6 @@ void CategoryToolbar::clearSearch()
     const QSignalBlocker quiet(m_search);
     m_search->clear();
     m_clear->hide();
-}
-
-// ---- CategoryRow ----
-
-CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlighted, bool showMenu,
-                         std::function<void()> onToggle, std::function<void()> onTap,
-                         QWidget* parent)
-    : QAbstractButton(parent), m_id(row.category.id), m_selected(selected),
-      m_highlighted(highlighted)
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    setObjectName(QStringLiteral("product-category-row-%1").arg(m_id));
-    setText(row.category.name);
-    setAccessibleName(row.category.name);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    setFixedHeight(kHeight);
-    connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8 + kIndentStep * row.depth, 0, 8, 1);
-    layout->setSpacing(6);
-    auto* slot = new QWidget(this);
-    slot->setFixedSize(kToggleSlot, kToggleSlot);
-    if (row.canExpand) {
-        auto* slotLayout = new QHBoxLayout(slot);
-        slotLayout->setContentsMargins(0, 0, 0, 0);
-        QToolButton* toggle = categoryExpandToggle(row.expanded, toggleKey(m_id), slot);
-        connect(toggle, &QToolButton::clicked, this, [onToggle] { onToggle(); });
-        slotLayout->addWidget(toggle, 0, Qt::AlignCenter);
-    }
-    layout->addWidget(slot);
-
-    auto* name = new QLabel(slot);
-    name->setParent(this);
-    name->setObjectName(kNameKey);
-    name->setFont(theme.font(TextRole::bodyLarge));
-    name->setTextFormat(Qt::PlainText);
-    name->setProperty("fullText", row.category.name);
-    if (row.productsTotal == 0)
-        name->setProperty("orvaneTone", QStringLiteral("variant"));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setMinimumWidth(40);
-    name->setText(row.category.name);
-    layout->addWidget(name, 1);
-    if (row.childCount > 0) {
-        auto* children =
-            categoryMutedLabel(QString::number(row.childCount) + QStringLiteral(" زیردسته"),
-                               TextRole::labelSmall, this);
-        children->setObjectName(QStringLiteral("product-category-children"));
-        layout->addWidget(children);
-    }
-    layout->addWidget(new CountBadge(row.productsTotal, this));
-    if (showMenu) {
-        auto* menu = categoryIconButton(QStringLiteral("more_vert"), QStringLiteral("عملیات"),
-                                        menuKey(m_id), this);
-        connect(menu, &QToolButton::clicked, this, [onTap] { onTap(); });
-        layout->addWidget(menu);
-    }
-}
-
-QSize CategoryRow::sizeHint() const
-{
-    return {240, kHeight};
-}
-
-void CategoryRow::paintEvent(QPaintEvent*)
-{
-    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-    QPainter painter(this);
-    if (m_highlighted)
-        painter.fillRect(rect(), s.tertiaryContainer);
-    else if (m_selected)
-        painter.fillRect(rect(), s.secondaryContainer);
-    else if (underMouse())
-        painter.fillRect(rect(), overlayColor(Qt::transparent, s.onSurface, 0.04));
-    painter.setPen(s.outlineVariant);
-    painter.drawLine(0, height() - 1, width(), height() - 1);
-    // The name is cut with an ellipsis where the row has no room for it.
-    if (auto* name = findChild<QLabel*>(kNameKey)) {
-        const QString full = name->property("fullText").toString();
-        const QString shown = name->fontMetrics().elidedText(full, Qt::ElideRight, name->width());
-        if (name->text() != shown)
-            name->setText(shown);
-    }
 }
 
 // ---- CategorySummary ----
@@ -451,78 +312,6 @@ OverviewPane::OverviewPane(const ProductCategoryTree& tree, const QHash<qint64, 
     line->setWordWrap(true);
     column->addWidget(line);
     column->addStretch(2);
-}
-
-// ---- CategoryRowList ----
-
-CategoryRowList::CategoryRowList(int rowHeight, QWidget* parent)
-    : QAbstractScrollArea(parent), m_rowHeight(rowHeight)
-{
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    verticalScrollBar()->setSingleStep(rowHeight / 2);
-}
-
-void CategoryRowList::setRows(int count, RowFactory factory)
-{
-    for (QWidget* row : std::as_const(m_live)) {
-        row->hide();
-        row->deleteLater();
-    }
-    m_live.clear();
-    m_count = count;
-    m_factory = std::move(factory);
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, count * m_rowHeight - viewport()->height()));
-    refreshRange();
-}
-
-void CategoryRowList::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, m_count * m_rowHeight - viewport()->height()));
-    refreshRange();
-}
-
-void CategoryRowList::scrollContentsBy(int, int)
-{
-    refreshRange();
-}
-
-void CategoryRowList::refreshRange()
-{
-    const int top = verticalScrollBar()->value();
-    const int first = m_rowHeight > 0 ? top / m_rowHeight : 0;
-    const int last =
-        std::min(m_count - 1, m_rowHeight > 0 ? (top + viewport()->height()) / m_rowHeight : 0);
-    // Rows that left the view go; rows that came into it are made.
-    for (auto it = m_live.begin(); it != m_live.end();) {
-        if (it.key() < first || it.key() > last) {
-            it.value()->hide();
-            it.value()->deleteLater();
-            it = m_live.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (int index = first; index <= last && m_factory; ++index) {
-        if (m_live.contains(index))
-            continue;
-        QWidget* row = m_factory(index, viewport());
-        m_live.insert(index, row);
-    }
-    placeRows();
-}
-
-void CategoryRowList::placeRows()
-{
-    const int top = verticalScrollBar()->value();
-    const int width = viewport()->width();
-    for (auto it = m_live.constBegin(); it != m_live.constEnd(); ++it) {
-        it.value()->setGeometry(0, it.key() * m_rowHeight - top, width, m_rowHeight);
-        it.value()->show();
-    }
 }
 
 } // namespace orvane

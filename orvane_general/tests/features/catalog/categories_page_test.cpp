@@ -9,6 +9,7 @@
 #include "features/catalog/product_category_dialog.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
+#include "support/list_rows.h"
 
 #include <QComboBox>
 #include <QScrollBar>
@@ -37,6 +38,17 @@ protected:
         return ids;
     }
     QString rowKey(qint64 id) { return QStringLiteral("product-category-row-%1").arg(id); }
+    bool rowShown(qint64 id) { return bool(shownRow(rowKey(id))); }
+    QVariant rowData(qint64 id, int role)
+    {
+        const ShownRow row = shownRow(rowKey(id));
+        return row ? row.index.data(role) : QVariant();
+    }
+    void clickRow(qint64 id)
+    {
+        ASSERT_TRUE(clickShownRow(rowKey(id))) << id;
+        processEvents();
+    }
 
     ProductCategoriesPage* page = nullptr;
     std::vector<CatalogExportFile> exported;
@@ -54,15 +66,20 @@ TEST_F(CategoriesPageTest, ListsRootsFiltersAndCountsAtBothWidths)
         EXPECT_EQ(labelText(CategoryToolbar::kCountKey),
                   QStringLiteral("%1 دسته‌بندی").arg(total));
         const qint64 dairy = categoryNamed(QStringLiteral("لبنیات"));
-        ASSERT_TRUE(shown(rowKey(dairy)));
+        const ShownRow row = shownRow(rowKey(dairy));
+        ASSERT_TRUE(row);
         // A row of the narrow page carries its menu button; a wide one does not.
-        auto* row = find<CategoryRow>(rowKey(dairy));
-        EXPECT_EQ(row->findChild<QWidget*>(CategoryRow::menuKey(dairy)) != nullptr,
+        EXPECT_EQ(row.index.data(PagedListView::kPartKeysRole)
+                      .toStringList()
+                      .contains(CategoryRowDelegate::menuKey(dairy)),
                   !page->isWide());
-        EXPECT_EQ(row->height(), CategoryRow::kHeight);
+        EXPECT_EQ(!row.list->buttonRect(row.index, CategoryRowDelegate::kMenuButton).isEmpty(),
+                  !page->isWide());
+        EXPECT_EQ(row.list->visualRect(row.index).height(), CategoryRowDelegate::kHeight);
 
         // The toggle opens the row; a search shows matches with their ancestors and no toggles.
-        click(CategoryRow::toggleKey(dairy));
+        ASSERT_TRUE(clickShownRowButton(rowKey(dairy), CategoryRowDelegate::kToggleButton));
+        processEvents();
         EXPECT_EQ(page->expandedIds(), QSet<qint64>{dairy});
         type(CategoryToolbar::kSearchKey, QStringLiteral("برنج"));
         const qint64 rice = categoryNamed(QStringLiteral("برنج"));
@@ -71,8 +88,12 @@ TEST_F(CategoriesPageTest, ListsRootsFiltersAndCountsAtBothWidths)
         EXPECT_EQ(rowIds(), (std::vector<qint64>{grocery, grains, rice}));
         EXPECT_EQ(labelText(CategoryToolbar::kCountKey), QStringLiteral("3 نتیجه"));
         EXPECT_FALSE(shown(CategoryToolbar::kToggleAllKey));
-        EXPECT_FALSE(shown(CategoryRow::toggleKey(grocery)));
-        EXPECT_FALSE(shown(CategoryRow::toggleKey(grains)));
+        for (const qint64 id : {grocery, grains}) {
+            const ShownRow match = shownRow(rowKey(id));
+            ASSERT_TRUE(match);
+            EXPECT_TRUE(
+                match.list->buttonRect(match.index, CategoryRowDelegate::kToggleButton).isEmpty());
+        }
         type(CategoryToolbar::kSearchKey, QStringLiteral("ززز"));
         EXPECT_TRUE(shown(ProductCategoriesPage::kNoMatchKey));
         find<QLineEdit>(CategoryToolbar::kSearchKey)->clear();
@@ -107,9 +128,9 @@ TEST_F(CategoriesPageTest, WideSelectsIntoTheDetailsPaneAndNarrowOpensTheActions
     EXPECT_TRUE(overview->text().startsWith(
         QStringLiteral("%1 دسته‌بندی، ").arg(categories().state().size())));
     const qint64 grocery = categoryNamed(QStringLiteral("خواربار"));
-    click(rowKey(grocery));
+    clickRow(grocery);
     EXPECT_EQ(page->selectedId(), grocery);
-    EXPECT_TRUE(find<CategoryRow>(rowKey(grocery))->isSelectedRow());
+    EXPECT_TRUE(rowData(grocery, CategoryRowDelegate::kSelectedRole).toBool());
     EXPECT_EQ(labelText(CategorySummary::kTitleKey), QStringLiteral("خواربار"));
     EXPECT_FALSE(shown(CategorySummary::kPathKey)) << "a root has no path line";
     const ProductCategoryTree tree = categories().tree();
@@ -127,7 +148,7 @@ TEST_F(CategoriesPageTest, WideSelectsIntoTheDetailsPaneAndNarrowOpensTheActions
     open(520);
     type(CategoryToolbar::kSearchKey, QStringLiteral("برنج"));
     const qint64 rice = categoryNamed(QStringLiteral("برنج"));
-    click(rowKey(rice));
+    clickRow(rice);
     ASSERT_TRUE(driveUntil([&] { return shown(ProductCategoriesPage::kActionsSheetKey); }));
     EXPECT_EQ(labelText(CategorySummary::kPathKey),
               QStringLiteral("خواربار › برنج و حبوبات › برنج"));
@@ -145,7 +166,7 @@ TEST_F(CategoriesPageTest, CreatesAChildRevealsItAndDeletesIt)
 {
     open(1100);
     const qint64 dairy = categoryNamed(QStringLiteral("لبنیات"));
-    click(rowKey(dairy));
+    clickRow(dairy);
     click(rowActionKey(RowAction::addChild));
     ASSERT_TRUE(driveUntil([&] { return shown(ProductCategoryDialog::kNameKey); }));
     auto* parent = find<QComboBox>(ProductCategoryDialog::kParentKey);
@@ -179,8 +200,8 @@ TEST_F(CategoriesPageTest, CreatesAChildRevealsItAndDeletesIt)
     EXPECT_TRUE(page->expandedIds().contains(dairy)) << "its parent opens";
     EXPECT_EQ(page->selectedId(), created);
     EXPECT_EQ(page->highlightedId(), created);
-    ASSERT_TRUE(shown(rowKey(created)));
-    EXPECT_TRUE(find<CategoryRow>(rowKey(created))->isHighlighted());
+    ASSERT_TRUE(rowShown(created));
+    EXPECT_TRUE(rowData(created, CategoryRowDelegate::kHighlightedRole).toBool());
     clock.advance(std::chrono::milliseconds(1999));
     EXPECT_EQ(page->highlightedId(), created);
     clock.advance(std::chrono::milliseconds(1));
@@ -196,7 +217,7 @@ TEST_F(CategoriesPageTest, CreatesAChildRevealsItAndDeletesIt)
     EXPECT_TRUE(shown(OverviewPane::kLineKey));
 
     // The server refuses to delete a category with subcategories: its message in a snack bar.
-    click(rowKey(dairy));
+    clickRow(dairy);
     ASSERT_EQ(page->selectedId(), dairy);
     ASSERT_TRUE(driveUntil([&] { return shown(rowActionKey(RowAction::delete_)); }));
     click(rowActionKey(RowAction::delete_));
@@ -273,10 +294,9 @@ TEST_F(CategoryPickerTest, OpensOnTheChosenRowAndAnswersAsChosen)
         return categoryNamed(QStringLiteral("برنج"));
     }();
     pick(rice);
-    EXPECT_TRUE(shown(CategoryTreePicker::nodeKey(rice))) << "its ancestors are open";
-    auto* row = find<PickerRow>(CategoryTreePicker::nodeKey(rice));
-    ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(row->isSelected());
+    const ShownRow row = shownRow(CategoryTreePicker::nodeKey(rice));
+    ASSERT_TRUE(row) << "its ancestors are open";
+    EXPECT_TRUE(row.index.data(CategoryPickerRows::kChosenRole).toBool());
     EXPECT_FALSE(find<PickerRow>(CategoryTreePicker::kNoneKey)->isSelected());
 
     type(CategoryTreePicker::kSearchKey, QStringLiteral("ززز"));
@@ -286,7 +306,7 @@ TEST_F(CategoryPickerTest, OpensOnTheChosenRowAndAnswersAsChosen)
     find<QLineEdit>(CategoryTreePicker::kSearchKey)->clear();
     processEvents();
     EXPECT_TRUE(shown(CategoryTreePicker::kNoneKey));
-    EXPECT_TRUE(shown(CategoryTreePicker::nodeKey(rice))) << "the expansion came back";
+    EXPECT_TRUE(shownRow(CategoryTreePicker::nodeKey(rice))) << "the expansion came back";
 
     click(CategoryTreePicker::kCloseKey);
     ASSERT_TRUE(driveUntil([&] { return answered; }));
@@ -297,6 +317,48 @@ TEST_F(CategoryPickerTest, OpensOnTheChosenRowAndAnswersAsChosen)
     click(CategoryTreePicker::kNoneKey);
     ASSERT_TRUE(driveUntil([&] { return answered; }));
     EXPECT_EQ(answer, CategoryPickResult{std::nullopt}) << "no category is an answer";
+}
+
+// The categories are painted rows: opening every one of them makes no widget. Their buttons and
+// the arrows open and close them, and Enter picks the row the keyboard is on.
+TEST_F(CategoryPickerTest, RowsOpenByTheirButtonOrTheArrowsAndEnterPicks)
+{
+    syncAwait(categories().reload());
+    const ProductCategoryTree tree = categories().tree();
+    const qint64 rice = categoryNamed(QStringLiteral("برنج"));
+    const std::optional<qint64> parent = tree.byId(rice)->parentId;
+    ASSERT_TRUE(parent);
+    pick(std::nullopt);
+    auto* picker = find<CategoryTreePicker>(QStringLiteral("category-picker"));
+    ASSERT_NE(picker, nullptr);
+    const qsizetype widgets = picker->findChildren<QWidget*>().size();
+    EXPECT_FALSE(shownRow(CategoryTreePicker::nodeKey(rice)));
+    // Open the ancestors by their buttons, top down.
+    std::vector<qint64> path = tree.ancestorIds(rice);
+    std::reverse(path.begin(), path.end());
+    for (const qint64 id : path) {
+        ASSERT_TRUE(clickShownRowButton(CategoryTreePicker::nodeKey(id),
+                                        CategoryPickerRows::kToggleButton, picker))
+            << id;
+        processEvents();
+    }
+    ASSERT_TRUE(shownRow(CategoryTreePicker::nodeKey(rice)));
+    EXPECT_EQ(picker->findChildren<QWidget*>().size(), widgets);
+
+    PagedListView* rows = picker->rows();
+    rows->setFocus(Qt::TabFocusReason);
+    rows->setCurrentIndex(rows->indexOfKey(CategoryTreePicker::nodeKey(*parent)));
+    // Right to left: Right closes, Left opens; the keyboard stays on its row.
+    QTest::keyClick(rows, Qt::Key_Right);
+    EXPECT_FALSE(shownRow(CategoryTreePicker::nodeKey(rice)));
+    EXPECT_EQ(rows->currentIndex().data(PagedListView::kKeyRole),
+              CategoryTreePicker::nodeKey(*parent));
+    QTest::keyClick(rows, Qt::Key_Left);
+    ASSERT_TRUE(shownRow(CategoryTreePicker::nodeKey(rice)));
+    rows->setCurrentIndex(rows->indexOfKey(CategoryTreePicker::nodeKey(rice)));
+    QTest::keyClick(rows, Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return answered; }));
+    EXPECT_EQ(answer, CategoryPickResult{rice});
 }
 
 TEST_F(CategoryPickerTest, QuickCreationAnswersTheNewCategory)

@@ -1,6 +1,7 @@
 // The category picking dialog's row on its own: indents, selection marks, counts and elision.
 
 #include "catalog/product_type_text.h"
+#include "features/catalog/category_list_rows.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/picker_row.h"
 #include "features/catalog/product_categories_parts.h"
@@ -36,7 +37,7 @@ TEST(CatalogKeysTest, AKeyIsItsKindAndTheRecordsId)
         {ProductListPage::deleteKey(9'000'000'001), "product-delete-9000000001"},
         {stockBadgeKey(7), "stock-badge-7"},
         {StockMovementsSheet::rowKey(3), "stock-movement-3"},
-        {CategoryRow::toggleKey(4), "product-category-toggle-4"},
+        {CategoryRowDelegate::toggleKey(4), "product-category-toggle-4"},
         {CategoryTreePicker::nodeKey(5), "category-picker-node-5"},
     };
     for (const auto& c : cases)
