@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "features/version/force_update_page.h"
 #include "features/version/update_prompt_host.h"
+#include "handoff/handoff_providers.h"
 #include "links/links_providers.h"
 #include "platform/testing/kept_clock.h"
 #include "platform/time/clock.h"
@@ -17,6 +18,8 @@
 #include "widgets/update_banner.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -113,6 +116,35 @@ TEST_F(UpdateFlowTest, AnOptionalReleaseIsOfferedOnceAndPutOffForSevenDays)
     EXPECT_FALSE(modalOpen());
 
     click(DismissibleUpdateBanner::kUpdateObjectName);
+    ASSERT_TRUE(driveUntil([&] { return !opened.empty(); }));
+    EXPECT_EQ(opened.front(), kWindowsLink);
+}
+
+// The hub's Windows release is the very build running here, but this machine is not Windows: the
+// downloads page's Windows card is another platform's download, offered as such, not this
+// device's installer said to be up to date.
+TEST_F(UpdateFlowTest, OffWindowsTheDownloadsPagesWindowsCardIsAnotherPlatformsDownload)
+{
+    if (program().read(hostSystemProvider) == HostSystem::windows)
+        GTEST_SKIP() << "this machine is Windows";
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    router().go(QStringLiteral("/settings/app-versions"));
+    awaitLocation(QStringLiteral("/settings/app-versions"));
+    awaitLoaded();
+    QWidget* card = shown(QStringLiteral("app-versions-windows"));
+    ASSERT_NE(card, nullptr);
+    QStringList texts;
+    for (const QLabel* label : card->findChildren<QLabel*>())
+        texts << label->text();
+    const QString said = texts.join(u'\n');
+    EXPECT_FALSE(said.contains(QStringLiteral("به‌روز است"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("دستگاه شما"))) << said.toStdString();
+    auto* download =
+        qobject_cast<QPushButton*>(shown(QStringLiteral("app-versions-windows-download")));
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->text(), QStringLiteral("دانلود"));
+    click(QStringLiteral("app-versions-windows-download"));
     ASSERT_TRUE(driveUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened.front(), kWindowsLink);
 }

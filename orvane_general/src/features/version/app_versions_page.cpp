@@ -88,7 +88,7 @@ QPushButton* addCardAction(QWidget* card, const QString& icon, const QString& te
 
 std::optional<bool> NativeRow::upToDate() const
 {
-    if (platform != running || !download || !download->version || !download->buildNumber ||
+    if (!isThisDevice() || !download || !download->version || !download->buildNumber ||
         !installedVersion || !installedBuild)
         return std::nullopt;
     return !isOlderThanRelease(*installedBuild, *installedVersion, *download->buildNumber,

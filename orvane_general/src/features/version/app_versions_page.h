@@ -34,7 +34,8 @@ struct NativeRow
     // Windows, though every desktop build runs as the Windows program.
     HostSystem host = HostSystem::windows;
 
-    // Known only on the running platform's row, with both sides' version and build.
+    // Known only on this device's row, with both sides' version and build: another system's
+    // installer is never this installation's update.
     std::optional<bool> upToDate() const;
     // Whether the row's installer is for this very device.
     bool isThisDevice() const;

@@ -125,21 +125,28 @@ TEST(AppVersionRows, ChipsLinesAndTheButtonFollowTheReleaseAndTheInstalledBuild)
     }
 }
 
+// The installed build is this device's: only the row of this device's own installer says whether
+// it is up to date. Elsewhere the Windows row is another platform's download, as Android's is.
 TEST(AppVersionRows, TheWindowsRowIsThisDeviceOnlyOnWindows)
 {
     const QString thisDevice = QStringLiteral("دستگاه شما");
+    const QString upToDate = QStringLiteral("به‌روز است");
+    const QString download = QStringLiteral("دانلود");
+    const QString again = QStringLiteral("دانلود دوباره");
     const struct
     {
         AppPlatform row;
         HostSystem host;
         bool mine;
+        std::vector<QString> chips;
+        QString button;
     } cases[] = {
-        {AppPlatform::windows, HostSystem::windows, true},
+        {AppPlatform::windows, HostSystem::windows, true, {thisDevice, upToDate}, again},
         // Every desktop build runs as the Windows program, on whatever system it is.
-        {AppPlatform::windows, HostSystem::gnuLinux, false},
-        {AppPlatform::windows, HostSystem::macos, false},
-        {AppPlatform::android, HostSystem::gnuLinux, false},
-        {AppPlatform::android, HostSystem::windows, false},
+        {AppPlatform::windows, HostSystem::gnuLinux, false, {}, download},
+        {AppPlatform::windows, HostSystem::macos, false, {}, download},
+        {AppPlatform::android, HostSystem::gnuLinux, false, {}, download},
+        {AppPlatform::android, HostSystem::windows, false, {}, download},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.row) * 10 + int(c.host));
@@ -152,10 +159,15 @@ TEST(AppVersionRows, TheWindowsRowIsThisDeviceOnlyOnWindows)
                       112,
                       c.host};
         EXPECT_EQ(row.isThisDevice(), c.mine);
+        const RowCardContent content = nativeRowContent(row);
         std::vector<QString> chips;
-        for (const RowChip& chip : nativeRowContent(row).chips)
+        for (const RowChip& chip : content.chips)
             chips.push_back(chip.text);
-        EXPECT_EQ(std::count(chips.begin(), chips.end(), thisDevice), c.mine ? 1 : 0);
+        EXPECT_EQ(chips, c.chips);
+        ASSERT_TRUE(content.button.has_value());
+        EXPECT_EQ(content.button->text, c.button);
+        // What is not a download again is the emphasised one.
+        EXPECT_EQ(content.button->emphasised, c.button != again);
     }
 }
 
