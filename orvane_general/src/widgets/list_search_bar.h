@@ -51,6 +51,7 @@ public:
     void setQuery(const QString& query);
 
     QString text() const;
+    QLineEdit* field() const { return m_field; }
     bool isDateRowShown() const;
     DateRangeFilter* dateFilter() const { return m_filter; }
 

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -385,8 +386,37 @@ bool PagedListView::viewportEvent(QEvent* event)
     return QListView::viewportEvent(event);
 }
 
+void PagedListView::setSearchField(QLineEdit* field)
+{
+    if (m_searchField)
+        m_searchField->removeEventFilter(this);
+    m_searchField = field;
+    if (!field)
+        return;
+    field->installEventFilter(this);
+    // After the field's own handlers: a search sent at once may have taken the rows away.
+    connect(field, &QLineEdit::returnPressed, this, [this, field] {
+        if (field == m_searchField)
+            enterRows();
+    });
+}
+
+bool PagedListView::enterRows()
+{
+    if (!isVisible() || !isEnabled() || !model() || model()->rowCount() == 0)
+        return false;
+    setCurrentIndex(model()->index(0, 0));
+    setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 bool PagedListView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_searchField.data() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && enterRows())
+            return true;
+    }
     if (watched == m_footer &&
         (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
          event->type() == QEvent::LayoutRequest))
@@ -415,6 +445,15 @@ void PagedListView::keyPressEvent(QKeyEvent* event)
             const QRect button = buttonRect(current, delegate->menuButton());
             emit buttonPressed(current, delegate->menuButton(),
                                button.isEmpty() ? visualRect(current) : button);
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+        // Above the first row is the field that searches the list.
+        if (m_searchField && m_searchField->isVisible() && m_searchField->isEnabled() &&
+            event->modifiers() == Qt::NoModifier && (!current.isValid() || current.row() == 0)) {
+            m_searchField->setFocus(Qt::BacktabFocusReason);
             event->accept();
             return;
         }

@@ -10,6 +10,8 @@
 // A delegate that gives columns has its rows shown as table rows from the expanded width up, under
 // a header of the columns' titles; a click on a table row always chooses it.
 // A view that fits its rows is as tall as they are and scrolls with the page it sits in.
+// A list with a search field above it is reached from the field by Down or Enter, and left back
+// to it by Up on the first row.
 
 #include "widgets/row_columns.h"
 
@@ -23,6 +25,7 @@
 #include <QRect>
 #include <QStyledItemDelegate>
 
+class QLineEdit;
 class QMenu;
 class QScrollArea;
 
@@ -184,6 +187,10 @@ public:
     void popupRowMenu(QMenu* menu, const QRect& anchor);
     // Brings the row into view: the page's, for a view that fits its rows.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // The field that searches this list: Down in it, or Enter (after the field's own search
+    // action), puts the focus on the first row while rows are shown; Up on the first row gives
+    // the focus back to the field.
+    void setSearchField(QLineEdit* field);
 
 signals:
     void nearEnd();
@@ -223,8 +230,11 @@ private:
     void followMoneyScope();
     PagedRowDelegate* rowDelegate() const;
     void setHovered(const QModelIndex& index, const QString& button);
+    // The focus on the first row, when rows are shown.
+    bool enterRows();
 
     QPointer<QWidget> m_footer;
+    QPointer<QLineEdit> m_searchField;
     int m_bottomPadding = 0;
     int m_loadMoreDistance = 200;
     bool m_keyboardFocus = false;

@@ -4,15 +4,18 @@
 // (a menu, a dialog, a page) gives the focus back where it was.
 
 #include "features/catalog/product_list_page.h"
+#include "features/invoicing/invoice_list_page.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/parties/party_detail_page.h"
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
+#include "features/treasury/cheque_list_page.h"
 #include "nav/routes.h"
 #include "support/program_fixture.h"
 #include "widgets/account_menu_button.h"
 #include "widgets/command_palette.h"
 #include "widgets/focus_ring.h"
+#include "widgets/list_search_bar.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_view.h"
@@ -293,6 +296,54 @@ TEST_F(FocusFlowTest, TheSetupWizardOpensOnItsMainActionAndShowsEveryStop)
     next->setFocus(Qt::TabFocusReason);
     QTest::keyClick(next, Qt::Key_Return);
     EXPECT_NE(visible<QLineEdit>(SetupWizardPage::kSellerKey), nullptr);
+}
+
+// Down in a list's search goes into its rows, the first one showing its ring, as Enter does once
+// the search is in; Up on the first row goes back to the search.
+TEST_F(FocusFlowTest, DownOrEnterInAListsSearchReachesItsRowsAndUpComesBack)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    const struct
+    {
+        const char* location;
+        QString search;
+        QString list;
+    } cases[] = {
+        {"/parties", PartyListPage::kSearchKey, PartyListPage::kKeys.list},
+        {"/products", ProductListPage::kSearchKey, ProductListPage::kListKey},
+        {"/invoices", ListSearchBar::kFieldObjectName, InvoiceListView::kKeys.list},
+        {"/cheques", ListSearchBar::kFieldObjectName, ChequeListPage::kListKey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        router().go(QString::fromLatin1(c.location));
+        awaitLocation(QString::fromLatin1(c.location));
+        awaitLoaded();
+        activate();
+        auto* search = visible<QLineEdit>(c.search);
+        auto* list = visible<PagedListView>(c.list);
+        ASSERT_TRUE(search && list);
+        ASSERT_TRUE(driveUntil([&] { return list->model()->rowCount() > 0; }));
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Return}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            // On the last row: the keys take the focus to the first.
+            list->setCurrentIndex(list->model()->index(list->model()->rowCount() - 1, 0));
+            search->setFocus(Qt::TabFocusReason);
+            processEvents();
+            QTest::keyClick(search, key);
+            processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), list)
+                << "the focus is on " << describe(QApplication::focusWidget());
+            EXPECT_EQ(list->currentIndex().row(), 0);
+            EXPECT_TRUE(list->showsFocusRing());
+            QTest::keyClick(list, Qt::Key_Up);
+            processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), search)
+                << "the focus is on " << describe(QApplication::focusWidget());
+        }
+    }
 }
 
 TEST_F(FocusFlowTest, EveryTabStopOfMyAccountsShowsItsFocus)

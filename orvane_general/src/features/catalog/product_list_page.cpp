@@ -161,6 +161,7 @@ ProductListPage::ProductListPage(ProviderContainer& container,
                                           model, ProductRowDelegate::make(*model), main);
     m_list = m_records->list();
     m_list->setAccessibleName(kTitle);
+    m_list->setSearchField(m_search);
     const auto products = [this]() -> ProductListController& {
         return m_container.read(productListControllerProvider.notifier());
     };

@@ -198,6 +198,7 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
     m_records->setActions([this] { runDetached(controller().load()); },
                           [this](bool retry) { runDetached(controller().loadMore(retry)); },
                           [this](int row) { openDetail(m_records->item(row)); });
+    m_records->list()->setSearchField(m_search->field());
     m_records->setOnEmpty([this] { m_records->setEmptyView(emptyView()); });
     m_records->list()->setAccessibleName(searchLabel(type));
     connect(m_records->list(), &PagedListView::buttonPressed, this,

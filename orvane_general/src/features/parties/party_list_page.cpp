@@ -127,6 +127,7 @@ PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
                                         PartyRowDelegate::make(*model), main);
     m_list = m_records->list();
     m_list->setAccessibleName(kTitle);
+    m_list->setSearchField(m_search);
     m_records->setActions([this] { runDetached(list().reload()); },
                           [this](bool retry) { runDetached(list().loadMore(retry)); },
                           [this](int row) { openParty(m_records->item(row)); });

@@ -145,6 +145,7 @@ ChequeListPage::ChequeListPage(ProviderContainer& container, QWidget* parent)
                                          model, m_delegate, main);
     m_list = m_records->list();
     m_list->setAccessibleName(kTitle);
+    m_list->setSearchField(m_search->field());
     m_records->setActions([this] { runDetached(list().reload()); },
                           [this](bool retry) { runDetached(list().loadMore(retry)); },
                           [this](int row) { openCheque(m_records->item(row).id); });
