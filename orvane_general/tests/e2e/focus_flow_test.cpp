@@ -298,6 +298,50 @@ TEST_F(FocusFlowTest, TheSetupWizardOpensOnItsMainActionAndShowsEveryStop)
     EXPECT_NE(visible<QLineEdit>(SetupWizardPage::kSellerKey), nullptr);
 }
 
+// Tab from a step's main action goes round to the step, never on to the skip in the header,
+// which finishes the wizard: one Tab and Enter from «بزن بریم» must not leave it. The skip is
+// still a stop, reached by Shift+Tab from the step's top.
+TEST_F(FocusFlowTest, TabFromTheWizardsMainActionGoesRoundToTheStepNotToTheSkip)
+{
+    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+    type(LoginPage::kMobileKey, QString::fromUtf8(standin::kNewBusinessMobile));
+    type(LoginPage::kPasswordKey, QString::fromUtf8(standin::kNewBusinessPassword));
+    click(LoginPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/setup"));
+    activate();
+    auto* wizard = qobject_cast<SetupWizardPage*>(page());
+    ASSERT_NE(wizard, nullptr);
+    auto* skip = visible<QPushButton>(SetupWizardPage::kSkipKey);
+    auto* body = visible<QScrollArea>(QStringLiteral("setup-body"));
+    ASSERT_TRUE(skip && body);
+    for (int step = 0;; ++step) {
+        SCOPED_TRACE(step);
+        awaitLoaded();
+        auto* next = visible<QPushButton>(SetupWizardPage::kNextKey);
+        ASSERT_NE(next, nullptr);
+        next->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(next, Qt::Key_Tab);
+        processEvents();
+        QWidget* first = QApplication::focusWidget();
+        EXPECT_NE(first, skip) << "Tab from the main action lands on the skip";
+        EXPECT_TRUE(first && body->isAncestorOf(first))
+            << "Tab from the main action lands on " << describe(first);
+        if (first) {
+            QTest::keyClick(first, Qt::Key_Backtab);
+            processEvents();
+            EXPECT_EQ(QApplication::focusWidget(), skip)
+                << "Shift+Tab from the step's top lands on "
+                << describe(QApplication::focusWidget());
+        }
+        if (next->text() == SetupWizardPage::kFinishLabel)
+            break;
+        ASSERT_LT(step, 5) << "no last step";
+        QTest::mouseClick(next, Qt::LeftButton);
+        processEvents();
+    }
+    EXPECT_EQ(location(), QStringLiteral("/setup"));
+}
+
 // Down in a list's search goes into its rows, the first one showing its ring, as Enter does once
 // the search is in; Up on the first row goes back to the search.
 TEST_F(FocusFlowTest, DownOrEnterInAListsSearchReachesItsRowsAndUpComesBack)

@@ -21,6 +21,7 @@
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/switch_row.h"
+#include "widgets/tab_order_as_read.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 
@@ -454,6 +455,17 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
 
 SetupWizardPage::~SetupWizardPage() = default;
 
+bool SetupWizardPage::focusNextPrevChild(bool next)
+{
+    if (!QWidget::focusNextPrevChild(next))
+        return false;
+    // The skip leaves the wizard: Tab goes round from the step's main action to the step, never
+    // on to the skip, which Shift+Tab reaches from the top.
+    if (next && window()->focusWidget() == m_skip)
+        QWidget::focusNextPrevChild(true);
+    return true;
+}
+
 QWidget* SetupWizardPage::buildStep(const QString& title, const QString& explanation,
                                     void (SetupWizardPage::*fill)(QWidget*, QVBoxLayout*))
 {
@@ -661,6 +673,9 @@ void SetupWizardPage::render()
     m_next->setText(state.saving ? QString() : c.isLastStep() ? kFinishLabel : kNextLabel);
     m_nextSpinner->setVisible(state.saving);
     m_next->setEnabled(c.nextEnabled());
+    // The chips come with the defaults, after the actions were made: Tab reads the step shown
+    // as it stands, from the header through its fields to its actions.
+    orderTabsAsRead(this);
 }
 
 void SetupWizardPage::renderBusiness()

@@ -167,6 +167,9 @@ public:
 
     SetupWizardController& controller() { return *m_controller; }
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     // A step: its title and explanation over what `fill` adds to its column.
     QWidget* buildStep(const QString& title, const QString& explanation,
