@@ -12,6 +12,7 @@
 #include "widgets/app_shell.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/sign_out_question.h"
 
 #include <QApplication>
 #include <QTest>
@@ -65,6 +66,9 @@ TEST_F(ChangeOfUserFlowTest, TheNextUserStartsFromTheirOwnStartNotFromTheLastUse
     awaitLocation(routes::kMyAccounts);
 
     click(MyAccountsPage::kSignOutKey);
+    auto* confirm = inModal<QAbstractButton>(SignOutQuestion::kConfirmObjectName);
+    ASSERT_NE(confirm, nullptr) << "signing out asks nothing";
+    QTest::mouseClick(confirm, Qt::LeftButton);
     ASSERT_TRUE(driveUntil([&] { return path() == routes::kLogin; })) << location().toStdString();
     // Nothing of the last user's is kept for the next one.
     EXPECT_EQ(location(), routes::kLogin);

@@ -10,6 +10,7 @@
 #include "tools/stand_in_server/stand_in_server.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/sign_out_question.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -134,6 +135,41 @@ TEST_F(CustomerAccountsFlowTest, APortalOnlyUserAnswersOnAnAccountAndStartsABusi
 
 // From the keyboard: an account opens with the focus on confirming its balance, Enter confirms
 // it, and back on the list the start card's button keeps its text's width at the card's start.
+// The page's sign-out asks the shell's question: Enter keeps «انصراف» and the session, and only
+// the confirming answer signs out.
+TEST_F(CustomerAccountsFlowTest, SigningOutOfMyAccountsAsksTheShellsQuestionFirst)
+{
+    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+    type(LoginPage::kMobileKey, QString::fromLatin1(standin::kPortalOnlyMobile));
+    type(LoginPage::kPasswordKey, QString::fromLatin1(standin::kPortalOnlyPassword));
+    click(LoginPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/my-accounts"));
+    activate();
+
+    auto* signOut = visible<QAbstractButton>(MyAccountsPage::kSignOutKey);
+    ASSERT_NE(signOut, nullptr);
+    signOut->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(signOut, Qt::Key_Space);
+    ASSERT_NE(inModal(SignOutQuestion::kDialogObjectName), nullptr) << "signing out asks nothing";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(modal()));
+    processEvents(3);
+    EXPECT_EQ(QApplication::focusWidget(),
+              inModal<QPushButton>(SignOutQuestion::kCancelObjectName));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([] { return !modalOpen(); }));
+    processEvents(5);
+    EXPECT_EQ(router().location(), QStringLiteral("/my-accounts"));
+    EXPECT_TRUE(std::holds_alternative<AuthAuthenticated>(program().read(authControllerProvider)));
+
+    click(MyAccountsPage::kSignOutKey);
+    auto* confirm = inModal<QPushButton>(SignOutQuestion::kConfirmObjectName);
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    EXPECT_TRUE(driveUntil([&] {
+        return router().location().startsWith(QStringLiteral("/login"));
+    })) << router().location().toStdString();
+}
+
 TEST_F(CustomerAccountsFlowTest, AnAccountOpensOnConfirmingItsBalanceWhichEnterPresses)
 {
     awaitLocation(QStringLiteral("/login?from=%2Fhome"));

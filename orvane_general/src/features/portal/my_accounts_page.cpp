@@ -3,7 +3,6 @@
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
 #include "nav/routes.h"
-#include "notifications/sign_out.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
@@ -22,6 +21,7 @@
 #include "widgets/paged_list_view.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
+#include "widgets/sign_out_question.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -127,16 +127,9 @@ MyAccountsPage::MyAccountsPage(ProviderContainer& container, QWidget* parent)
     m_signOut->setIcon(
         materialIcon(QStringLiteral("logout"), currentOrvaneTheme().scheme.onSurface, 24));
     m_signOut->setCursor(Qt::PointingHandCursor);
-    connect(m_signOut, &QToolButton::clicked, this, [this] {
-        // Not guarded: the page goes away with the session, the sign-out must still finish.
-        runDetached([](ProviderContainer* container) -> QCoro::Task<> {
-            try {
-                co_await signOut(*container);
-            } catch (...) {
-                // Signing out ends the session whatever the server said.
-            }
-        }(&m_container));
-    });
+    // Not guarded: the page goes away with the session, the sign-out must still finish.
+    connect(m_signOut, &QToolButton::clicked, this,
+            [this] { runDetached(askToSignOut(m_signOut, m_container)); });
     m_appBar->addAction(m_signOut);
     page->addWidget(m_appBar);
 
