@@ -133,8 +133,6 @@ TEST_F(CustomerAccountsFlowTest, APortalOnlyUserAnswersOnAnAccountAndStartsABusi
         << router().location().toStdString();
 }
 
-// From the keyboard: an account opens with the focus on confirming its balance, Enter confirms
-// it, and back on the list the start card's button keeps its text's width at the card's start.
 // The page's sign-out asks the shell's question: Enter keeps «انصراف» and the session, and only
 // the confirming answer signs out.
 TEST_F(CustomerAccountsFlowTest, SigningOutOfMyAccountsAsksTheShellsQuestionFirst)
@@ -170,6 +168,8 @@ TEST_F(CustomerAccountsFlowTest, SigningOutOfMyAccountsAsksTheShellsQuestionFirs
     })) << router().location().toStdString();
 }
 
+// From the keyboard: an account opens with the focus on confirming its balance, Enter confirms
+// it, and back on the list the start card's button keeps its text's width at the card's start.
 TEST_F(CustomerAccountsFlowTest, AnAccountOpensOnConfirmingItsBalanceWhichEnterPresses)
 {
     awaitLocation(QStringLiteral("/login?from=%2Fhome"));
