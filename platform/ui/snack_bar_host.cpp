@@ -144,6 +144,11 @@ void SnackBarHost::showNext()
     m_current = frame;
     m_currentFloating = bar.floating;
     frame->installEventFilter(this);
+    // Every change on screen, a page's bar laid out, shown or replaced under the snack bar
+    // included, asks the top-level window for a repaint. (The window that holds the host may
+    // have been put inside another since it was made.)
+    if (QWidget* top = m_window->window(); top != m_window.data())
+        top->installEventFilter(this);
     place();
     frame->show();
     frame->raise();
@@ -217,6 +222,10 @@ void SnackBarHost::place()
 bool SnackBarHost::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_current) {
+        // The bars it stands above may have moved since it was placed: a page rebuilt or laid
+        // out after the snack bar came up. Placing again where it already is changes nothing.
+        if (event->type() == QEvent::UpdateRequest && m_window && watched == m_window->window())
+            place();
         if (watched == m_window.data()) {
             if (event->type() == QEvent::Resize)
                 place();

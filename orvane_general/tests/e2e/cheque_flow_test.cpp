@@ -585,6 +585,32 @@ TEST_F(ChequeFlowTest, AReceivedChequeIsSpentAgainstALedgerAccount)
     EXPECT_EQ(syncAwait(readCheque(program(), cheque.id)).status, ChequeStatus::transferred);
 }
 
+// The message of a moved cheque comes up while the page draws its actions again for the new
+// status: it stands above them for its four seconds, whatever they became.
+TEST_F(ChequeFlowTest, TheMessageOfAnActionStandsAboveTheActionsDrawnAfterIt)
+{
+    const auto customer = customerWithOpenSales();
+    ASSERT_TRUE(customer);
+    const Cheque cheque = registeredCheque(customer->first);
+    ChequeDetailPage* detail = openDetail(cheque.id);
+    ASSERT_NE(detail, nullptr);
+    click(ChequeDetailPage::actionKey(ChequeAction::deposit));
+    click(ChequeDetailPage::kConfirmButtonKey);
+    ASSERT_TRUE(driveUntil(
+        [&] { return detail->cheque()->status == ChequeStatus::deposited && !detail->isBusy(); }));
+    ASSERT_TRUE(awaitSnack([&] { return snackText().contains(QStringLiteral("تغییر کرد")); }));
+    processEvents(5);
+    std::vector<QWidget*> actions;
+    for (QPushButton* button : detail->findChildren<QPushButton*>())
+        if (button->isVisible() &&
+            button->objectName().startsWith(QStringLiteral("cheque-detail-action-")))
+            actions.push_back(button);
+    ASSERT_FALSE(actions.empty());
+    for (QWidget* covered : testing::underTheSnackBar(snackBars(), actions))
+        ADD_FAILURE() << qobject_cast<QPushButton*>(covered)->text().toStdString()
+                      << " is under the message";
+}
+
 TEST_F(ChequeFlowTest, AChequeInHandIsCorrected)
 {
     const auto customer = customerWithOpenSales();

@@ -4,7 +4,9 @@
 // pointer resting under the rows does not take the program down. A purchase's own pages are
 // filed under purchases, also when a link named only its id.
 
+#include "features/invoicing/invoice_detail_page.h"
 #include "features/invoicing/invoice_list_page.h"
+#include "features/invoicing/invoice_save_bar.h"
 #include "features/invoicing/purchases_page.h"
 #include "features/invoicing/received_inbox_action.h"
 #include "features/received_invoices/received_invoices_page.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +189,44 @@ TEST_F(PurchasesFlowTest, APurchasesDetailAndPrintPagesAreFiledUnderPurchases)
     click(OrvaneSubPageAppBar::kBackObjectName);
     awaitLocation(detail + QStringLiteral("?type=purchase"));
     EXPECT_EQ(sidebar()->selectedIndex(), entry);
+}
+
+// A purchase saved as a draft says so as it goes on to the draft's page, which reads the draft and
+// only then shows its own bar with «صدور فاکتور»: the message stands above that bar.
+TEST_F(PurchasesFlowTest, TheDraftSavedMessageStandsAboveTheDraftsIssueBar)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    InvoiceListQuery query;
+    query.type = InvoiceType::purchase;
+    std::optional<Invoice> model;
+    for (const Invoice& invoice :
+         testing::syncAwait(program().read(invoiceRepositoryProvider)->listInvoices(query)).data)
+        if (!model && invoice.party && !invoice.lines.empty() && invoice.lines.front().productId)
+            model = invoice;
+    ASSERT_TRUE(model) << "the market has a purchase to copy";
+    InvoiceLineInput line;
+    line.productId = *model->lines.front().productId;
+    line.quantity = 1;
+    line.unitPrice = model->lines.front().unitPrice;
+    const Invoice draft = testing::syncAwait(
+        program()
+            .read(invoiceRepositoryProvider)
+            ->createInvoice(model->party->id, model->date.date(), std::nullopt, {line},
+                            InvoiceExtras{}, std::nullopt, {.type = InvoiceType::purchase}));
+
+    // As the form's save does: the message, then the draft's page in the form's place.
+    snackBars()->show(SnackBar{InvoiceSaveBar::kDraftSaved});
+    const QString detail = QStringLiteral("/invoices/%1?type=purchase").arg(draft.id);
+    router().go(detail);
+    awaitLocation(detail);
+    auto* issue = visible<QPushButton>(InvoiceDetailPage::kIssueKey);
+    ASSERT_NE(issue, nullptr);
+    awaitLoaded();
+    ASSERT_EQ(snackText(), InvoiceSaveBar::kDraftSaved);
+    EXPECT_TRUE(testing::underTheSnackBar(snackBars(), {issue}).empty())
+        << "«صدور فاکتور» is under the message";
 }
 
 } // namespace

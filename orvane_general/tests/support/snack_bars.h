@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace orvane::testing {
 
@@ -25,6 +27,22 @@ inline QString snackTextOf(const SnackBarHost* host, QStringView separator = u" 
     for (QLabel* label : bar->findChildren<QLabel*>())
         texts << label->text();
     return texts.join(separator);
+}
+
+// The shown ones of `widgets` that the snack bar `host` shows now lies over.
+inline std::vector<QWidget*> underTheSnackBar(const SnackBarHost* host,
+                                              const std::vector<QWidget*>& widgets)
+{
+    std::vector<QWidget*> covered;
+    QWidget* bar = host ? host->current() : nullptr;
+    if (!bar || !bar->isVisible())
+        return covered;
+    const QRect over(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    for (QWidget* widget : widgets)
+        if (widget && widget->isVisible() &&
+            over.intersects(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())))
+            covered.push_back(widget);
+    return covered;
 }
 
 // Lets the event loop run until `shown` holds (it reads what is up now). While it does not, a

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace orvane {
 namespace {
 
@@ -327,6 +329,47 @@ TEST_F(SnackBarHostTest, StandsAboveAPagesOwnBarAtItsFoot)
     EXPECT_EQ(bottomOfBarShownOn(), 539);
     pageBar->hide();
     EXPECT_EQ(bottomOfBarShownOn(), 599);
+}
+
+// A page's bar laid out after the snack bar came up (the page drew itself again for a new state,
+// or read its record first) is not covered either: the snack bar follows it while it is up, as
+// it comes, moves with what holds it, and goes.
+TEST_F(SnackBarHostTest, FollowsAPagesOwnBarThatComesMovesAndGoesWhileItIsUp)
+{
+    window.resize(1000, 600);
+    auto* area = new QWidget(&window);
+    area->setGeometry(0, 0, 1000, 600);
+    area->show();
+    host->setArea(area);
+    auto* holder = new QWidget(area);
+    holder->setGeometry(0, 500, 1000, 100);
+    holder->show();
+    auto* pageBar = new QWidget(holder);
+    pageBar->setGeometry(0, 40, 1000, 60);
+    pageBar->hide();
+    SnackBarHost::keepAbove(pageBar);
+    host->show(text(QStringLiteral("ذخیره شد")));
+    processEvents();
+    const auto bottom = [&] { return host->current()->geometry().bottom(); };
+    EXPECT_EQ(bottom(), 599);
+
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+        int bottom;
+    } changes[] = {
+        {"the bar comes", [&] { pageBar->show(); }, 539},
+        {"what holds it moves", [&] { holder->move(0, 460); }, 499},
+        {"the bar grows", [&] { pageBar->setGeometry(0, 20, 1000, 80); }, 479},
+        {"the bar goes", [&] { pageBar->hide(); }, 599},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        processEvents();
+        EXPECT_EQ(bottom(), c.bottom);
+    }
 }
 
 TEST_F(SnackBarHostTest, ReadsRightToLeftAndStaysOverPagesAddedLater)

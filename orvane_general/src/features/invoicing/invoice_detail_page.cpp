@@ -9,6 +9,7 @@
 #include "invoicing/invoice_labels.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
 #include "preferences/models/user_preferences.h"
 #include "preferences/preferences_providers.h"
 #include "preferences/prefs_access.h"
@@ -243,6 +244,7 @@ void InvoiceDetailPage::buildViews()
 
     m_bottomBar = new QWidget(content);
     m_bottomBar->setProperty("orvaneRole", QStringLiteral("bottom-bar"));
+    SnackBarHost::keepAbove(m_bottomBar);
     auto* barRow = new QHBoxLayout(m_bottomBar);
     barRow->setContentsMargins(16, 12, 16, 16);
     barRow->addStretch(1);
