@@ -1,12 +1,12 @@
 #include "platform/ui/file_dialogs.h"
 
 #include "platform/async/resume_later.h"
+#include "platform/ui/dialog_fitting.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QScreen>
 #include <QTreeView>
 
 #include <memory>
@@ -61,17 +61,7 @@ void fitToContent(QFileDialog* dialog)
     header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(u'M') * 4);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    QRect room;
-    if (QWidget* over = dialog->parentWidget())
-        room = over->window()->geometry();
-    if (room.width() < kFileDialogSize.width() || room.height() < kFileDialogSize.height())
-        if (const QScreen* screen = dialog->screen())
-            room = screen->availableGeometry();
-    const QSize size = kFileDialogSize.boundedTo(room.size() - QSize(32, 32))
-                           .expandedTo(dialog->minimumSizeHint());
-    dialog->resize(size);
-    if (!room.isEmpty())
-        dialog->move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+    placeInsideItsWindow(dialog, kFileDialogSize);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "widgets/theme_application.h"
 
+#include "platform/ui/desktop_style.h"
 #include "platform/ui/enter_presses_buttons.h"
 #include "platform/ui/focus_return.h"
 #include "platform/ui/modal.h"
@@ -17,7 +18,8 @@
 namespace orvane {
 namespace {
 
-// What every window of the program shares besides colours: focus rings, Enter on buttons, the
+// What every window of the program shares besides colours: its style (no shortcut letters
+// underlined in right-to-left text), focus rings, Enter on buttons, the
 // focus back where it was after a menu or a busy control, the wheel on pages rather than on
 // fields passed over, pop-ups kept inside their window, multi-line fields set by their text's
 // direction, wrapped lines kept whole, and sheets as dialogs on wide windows.
@@ -27,6 +29,7 @@ void installDesktopConventions(QApplication& app)
     if (installedOn == &app)
         return;
     installedOn = &app;
+    installDesktopStyle(app);
     FocusRing::install(app);
     pressFocusedButtonsOnEnter(app);
     giveFocusBackOnClose(app);

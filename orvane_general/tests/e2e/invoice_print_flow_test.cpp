@@ -11,6 +11,7 @@
 #include "features/printing/invoice_share_sheet.h"
 #include "features/printing/pdf_preview.h"
 #include "features/printing/print_dialogs.h"
+#include "features/printing/print_module.h"
 #include "invoicing/invoice_print_controller.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoice_share_repository.h"
@@ -24,12 +25,14 @@
 
 #include "platform/ui/snack_bar_host.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -243,6 +246,78 @@ TEST_F(InvoicePrintFlowTest, EverySizePrintsSavesAndGoesToTheReceiptPrinter)
     EXPECT_EQ(program().read(sharedPreferencesProvider)->getText(PrintPage::kThermalAddressKey),
               refusing);
     EXPECT_EQ(printer.jobs().size(), 1);
+}
+
+// The system's print dialog as the print page opens it, translated into Persian: no shortcut
+// letter is underlined in its right-to-left texts (an underline splits a Persian word into
+// unjoined letters); the output file's long path shows whole; and with its settings shown it
+// still stands inside the window.
+TEST_F(InvoicePrintFlowTest, TheSystemPrintDialogReadsWholeAndFitsTheWindow)
+{
+    openFromDetail();
+    ASSERT_NE(page(), nullptr);
+    const PrintModule* module = printModule();
+    ASSERT_NE(module, nullptr);
+    const QPageLayout layout(QPageSize(QPageSize::A5), QPageLayout::Portrait, QMarginsF());
+    const std::unique_ptr<QPrinter, void (*)(QPrinter*)> printer(
+        module->makePrinter(QStringLiteral("فاکتور فروش شماره ۱۰۰۵ سوپرمارکت برادران رضایی"),
+                            layout),
+        module->deletePrinter);
+    printer->setOutputFileName(m_record->folder.filePath(
+        QStringLiteral("فاکتور فروش شماره ۱۰۰۵ سوپرمارکت برادران رضایی.pdf")));
+    // Right to left, as the program runs (its start sets the direction for the whole program).
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    const std::shared_ptr<void> leftToRightAgain(
+        nullptr, [](void*) { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
+    auto asking = InvoicePrintActions::systemDesktop().askPrinter(page(), *printer);
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(testing::driveUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QStringLiteral("invoice-print-dialog"))
+                dialog = qobject_cast<QDialog*>(top);
+        return dialog != nullptr;
+    }));
+    processEvents(3);
+
+    ASSERT_TRUE(dialog->isRightToLeft());
+    int underlined = 0;
+    for (QWidget* part : dialog->findChildren<QWidget*>())
+        if (part->isRightToLeft() &&
+            part->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, part) != 0)
+            ++underlined;
+    EXPECT_EQ(underlined, 0) << "parts with their shortcut letters underlined";
+
+    QLineEdit* path = nullptr;
+    for (QLineEdit* field : dialog->findChildren<QLineEdit*>())
+        if (field->isVisible() && field->text() == printer->outputFileName())
+            path = field;
+    ASSERT_NE(path, nullptr) << "no field shows the output file";
+    EXPECT_GE(path->width(), path->fontMetrics().horizontalAdvance(path->text()))
+        << "the path is cut";
+
+    QAbstractButton* options = nullptr;
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::ResetRole)
+                options = button;
+    ASSERT_NE(options, nullptr) << "no button shows the settings";
+    const QRect window(m_root->mapToGlobal(QPoint(0, 0)), m_root->size());
+    for (int shown = 0; shown < 2; ++shown) {
+        SCOPED_TRACE(shown ? "with its settings" : "as it opens");
+        if (shown) {
+            options->click();
+            processEvents(5);
+        }
+        EXPECT_TRUE(window.contains(dialog->geometry()))
+            << dialog->geometry().y() << "+" << dialog->height() << " in " << window.y() << "+"
+            << window.height();
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->isVisible())
+                EXPECT_GE(button->width(), button->minimumSizeHint().width())
+                    << button->text().toStdString();
+    }
+    dialog->reject();
+    EXPECT_FALSE(testing::syncAwait(std::move(asking)));
 }
 
 TEST_F(InvoicePrintFlowTest, AShareLinkIsCreatedCopiedAndRevoked)

@@ -3,6 +3,7 @@
 #include "features/printing/print_module.h"
 #include "links/links_providers.h"
 #include "platform/async/resume_later.h"
+#include "platform/ui/dialog_fitting.h"
 #include "pos_terminal/pos_terminal_providers.h"
 #include "printing/escpos.h"
 
@@ -108,6 +109,7 @@ QCoro::Task<bool> askSystemPrinter(QWidget* parent, QPrinter& printer)
             closed->open();
     });
     dialog->open();
+    fitPrintDialogToContent(dialog);
     co_await closed->wait();
     co_return *accepted;
 }
