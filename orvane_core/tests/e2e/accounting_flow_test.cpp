@@ -17,6 +17,8 @@
 #include "invoicing/invoicing_providers.h"
 #include "mudian/mudian_providers.h"
 #include "mudian/mudian_repository.h"
+#include "parties/parties_providers.h"
+#include "parties/party_repository.h"
 #include "support/stand_in_fixture.h"
 #include "tools/stand_in_server/request_hold.h"
 
@@ -54,6 +56,20 @@ protected:
         query.anyType = true;
         for (query.page = 1; query.page < 50; ++query.page) {
             InvoicePage page = syncAwait(c.read(invoiceRepositoryProvider)->listInvoices(query));
+            found.insert(found.end(), page.data.begin(), page.data.end());
+            if (!page.hasMore)
+                break;
+        }
+        return found;
+    }
+
+    // Every customer and supplier of the business, all pages.
+    std::vector<Party> allParties(ProviderContainer& c)
+    {
+        std::vector<Party> found;
+        PartyListRequest request;
+        for (request.page = 1; request.page < 50; ++request.page) {
+            PartyPage page = syncAwait(c.read(partyRepositoryProvider)->listParties(request));
             found.insert(found.end(), page.data.begin(), page.data.end());
             if (!page.hasMore)
                 break;
@@ -158,7 +174,7 @@ TEST_F(AccountingFlowTest, ANewBusinessBuildsItsChartPostsAndReversesAnEntryAndI
         << "assets are what is owed plus what is owned";
 }
 
-TEST_F(AccountingFlowTest, DashboardFiguresAgreeWithTheInvoices)
+TEST_F(AccountingFlowTest, DashboardFiguresAgreeWithThePartiesAndTheInvoices)
 {
     auto program = signedInTo(testing::kDemoMarket);
     ProviderContainer& c = *program;
@@ -168,14 +184,20 @@ TEST_F(AccountingFlowTest, DashboardFiguresAgreeWithTheInvoices)
     open(c, receivablesPayablesControllerProvider);
     const auto summary =
         loaded<ReceivablesPayablesLoaded>(c, receivablesPayablesControllerProvider).summary;
+    // What customers owe and what is owed to suppliers are the parties' own balances, money on
+    // account and balances carried over included; what is overdue is the invoices' part of it.
     qint64 receivable = 0, payable = 0, overdue = 0;
+    for (const Party& party : allParties(c)) {
+        ASSERT_TRUE(party.balanceBreakdown.has_value()) << party.name.toStdString();
+        receivable += party.balanceBreakdown->receivable;
+        payable += party.balanceBreakdown->payable;
+    }
     for (const Invoice& invoice : invoices) {
         if (!isIssued(invoice))
             continue;
         const qint64 open = invoice.outstandingTotal.value_or(0);
         const bool owedToUs =
             invoice.type == InvoiceType::sales || invoice.type == InvoiceType::purchaseReturn;
-        (owedToUs ? receivable : payable) += open;
         if (owedToUs && invoice.daysOverdue.value_or(0) > 0)
             overdue += open;
     }
