@@ -13,12 +13,17 @@
 //       "statement_party=<id>".
 //   orvane_program_bench <scene> <base url> [long draft id | statement party id]
 //       starts the program, waits for its home page, then plays the scene once and prints
-//       "<figure>=<value>" lines. Scenes: home, sales, detail, edit, radar, mudian, journal,
-//       picker, statement (the supplier's id), update, forced. Every scene starts with the
-//       stand-in's version check answering "ok", and the update scenes leave it so.
+//       "<figure>=<value>" lines. Scenes: home, signin, sales, detail, edit, radar, mudian,
+//       journal, picker, statement (the supplier's id), update, forced. Every scene starts with
+//       the stand-in's version check answering "ok", and the update scenes leave it so; signin
+//       starts without the kept session and leaves the one its sign-in made.
 //
 // A scene's "open" is from the navigation to the end of the last busy dispatch before the
 // program has been quiet for a while: what the user sees settle, however many answers it takes.
+// Home's first showing (from a start over the kept session, and from pressing the sign-in
+// button) ends with the first frame in which every card is painted with its figures. Every
+// navigation is made from inside a dispatch, as a click makes it, so a page's build is one of
+// the dispatches timed.
 
 #include "accounting/accounting_providers.h"
 #include "accounting/chart_of_accounts_repository.h"
@@ -28,9 +33,13 @@
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
+#include "auth/token_storage.h"
 #include "bench_tasks.h"
 #include "catalog/catalog_providers.h"
 #include "catalog/product_repository.h"
+#include "features/auth/login_page.h"
+#include "features/home/dashboard_cards.h"
+#include "features/home/home_page.h"
 #include "foundation/foundation_providers.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_providers.h"
@@ -43,6 +52,7 @@
 #include "router/router_provider.h"
 #include "version/version_check_controller.h"
 #include "version/version_providers.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
 
@@ -93,6 +103,8 @@ public:
         // Other threads (the network's) dispatch through here too; only the GUI thread counts.
         if (QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
+        if (event->type() == QEvent::Paint)
+            m_painted = true;
         if (m_depth > 0) {
             ++m_depth;
             const bool handled = QApplication::notify(receiver, event);
@@ -100,6 +112,7 @@ public:
             return handled;
         }
         ++m_depth;
+        m_painted = false;
         const qint64 start = m_clock.nsecsElapsed();
         const bool handled = QApplication::notify(receiver, event);
         const qint64 end = m_clock.nsecsElapsed();
@@ -107,8 +120,24 @@ public:
         m_dispatches.push_back({start, end});
         if (double(end - start) / 1e6 >= kBusyMs)
             m_lastBusyEndNs = end;
+        // Looked at after the dispatch's end, so the looking is not counted in it.
+        if (m_painted && m_frameState)
+            m_frames.push_back({end, m_frameState()});
         return handled;
     }
+
+    // From now on, what `state` says after each dispatch that painted something, with its end.
+    struct Frame
+    {
+        qint64 endNs;
+        unsigned state;
+    };
+    void watchFrames(std::function<unsigned()> state)
+    {
+        m_frameState = std::move(state);
+        m_frames.clear();
+    }
+    const std::vector<Frame>& frames() const { return m_frames; }
 
     struct Dispatch
     {
@@ -128,6 +157,9 @@ private:
     int m_depth = 0;
     std::vector<Dispatch> m_dispatches;
     qint64 m_lastBusyEndNs = 0;
+    bool m_painted = false;
+    std::function<unsigned()> m_frameState;
+    std::vector<Frame> m_frames;
 };
 
 TimedApplication* timed()
@@ -424,12 +456,150 @@ PagedListView* listOf(QWidget* page, const QString& key)
     return nullptr;
 }
 
+QLineEdit* shownLineEdit(const QString& key)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (auto* field : top->findChildren<QLineEdit*>(key))
+            if (field->isVisible())
+                return field;
+    return nullptr;
+}
+
+const QString kHomeCards[] = {kTreasuryBalanceSummaryKey,    ChequeDueSoonBanner::kKey,
+                              SalesTrendCard::kKey,          SalesVsPurchasesCard::kKey,
+                              ReceivablesPayablesCard::kKey, LowStockCard::kKey,
+                              AtRiskCustomersCard::kKey,     kRecentInvoicesKey};
+constexpr unsigned kHomeShown = 1u << 30;
+constexpr unsigned kHomeLoading = 1u << 31;
+
+// Which of home's cards are on screen (a visible widget whose painting is not held back), whether
+// home is, and whether a loading card is left.
+unsigned homeCards(QWidget* root)
+{
+    HomePage* home = nullptr;
+    for (auto* page : root->findChildren<HomePage*>())
+        if (page->isVisible())
+            home = page;
+    if (!home)
+        return 0;
+    unsigned state = kHomeShown;
+    for (size_t i = 0; i < std::size(kHomeCards); ++i)
+        for (QWidget* card : home->findChildren<QWidget*>(kHomeCards[i]))
+            if (card->isVisible() && card->updatesEnabled())
+                state |= 1u << i;
+    for (QWidget* skeleton : home->findChildren<QWidget*>(HomeCardSkeleton::kKey))
+        if (skeleton->isVisible() && skeleton->updatesEnabled())
+            state |= kHomeLoading;
+    return state;
+}
+
+// Home with every card it has once settled: the end of the first frame from `sinceNs` on that
+// painted all of them and no loading card; negative when there was none. Which cards home has
+// depends on the data (a customer gone quiet, a cheque due soon).
+qint64 homeCompleteAfter(Program& program, qint64 sinceNs)
+{
+    // A slow answer can leave the program idle with a card still loading.
+    bench::settle([&] {
+        const unsigned state = homeCards(program.root);
+        return (state & kHomeShown) && !(state & kHomeLoading);
+    });
+    settledAfter(timed()->nowNs());
+    const unsigned settled = homeCards(program.root);
+    if (!(settled & kHomeShown) || (settled & kHomeLoading)) {
+        std::fprintf(stderr, "home did not settle with its cards (at %s, cards %x)\n",
+                     qPrintable(program.router().location()), settled);
+        return -1;
+    }
+    for (const auto& frame : timed()->frames())
+        if (frame.endNs >= sinceNs && (frame.state & settled) == settled &&
+            !(frame.state & kHomeLoading))
+            return frame.endNs;
+    std::fprintf(stderr, "no frame showed home's cards together\n");
+    return -1;
+}
+
+// The end of the first frame from `sinceNs` on that painted home at all, with or without its
+// cards: what went before is the way there (a restore, a sign-in), what comes after the cards.
+qint64 homePageShownNs(qint64 sinceNs)
+{
+    for (const auto& frame : timed()->frames())
+        if (frame.endNs >= sinceNs && (frame.state & kHomeShown))
+            return frame.endNs;
+    return sinceNs;
+}
+
+// Calls the router's go from inside a dispatch, as a click does: the page's build is then one of
+// the dispatches timed.
+void goFromDispatch(Program& program, const QString& location)
+{
+    QMetaObject::invokeMethod(
+        program.root, [&program, location] { program.router().go(location); },
+        Qt::QueuedConnection);
+}
+
+// Deletes the session the keyring keeps, as signing out does: the next start shows the sign-in
+// page.
+bool forgetSession(const QString& base)
+{
+    ProviderContainer container({
+        hubBaseUrlProvider.overrideWithValue(base),
+        generalApiBaseUrlProvider.overrideWithValue(base),
+        oauthClientIdProvider.overrideWithValue(QStringLiteral("bench")),
+        appSlugProvider.overrideWithValue(QStringLiteral("general")),
+        sharedPreferencesProvider.overrideWithValue(
+            std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
+    });
+    return awaitTask(container.read(tokenStorageProvider)->tryClear()).value_or(false);
+}
+
+// Starts without a kept session, types the owner's mobile and password on the sign-in page and
+// presses its button: the time from the press to home with every card painted, and the GUI's
+// work meanwhile. The program keeps the new session, as it does for a user.
+int signInScene(const QString& base)
+{
+    if (!forgetSession(base)) {
+        std::fprintf(stderr, "signin: the kept session could not be deleted\n");
+        return 1;
+    }
+    std::unique_ptr<Program> program;
+    timed()->watchFrames([&program] { return program ? homeCards(program->root) : 0u; });
+    program = start(base);
+    QLineEdit* mobile = nullptr;
+    QLineEdit* password = nullptr;
+    QAbstractButton* submit = nullptr;
+    bench::settle([&] {
+        mobile = shownLineEdit(LoginPage::kMobileKey);
+        password = shownLineEdit(LoginPage::kPasswordKey);
+        for (auto* button : program->root->findChildren<QAbstractButton*>(LoginPage::kSubmitKey))
+            if (button->isVisible())
+                submit = button;
+        return mobile && password && submit;
+    });
+    if (!mobile || !password || !submit) {
+        std::fprintf(stderr, "signin: no sign-in page (at %s)\n",
+                     qPrintable(program->router().location()));
+        return 1;
+    }
+    settledAfter(timed()->nowNs());
+    mobile->setText(QString::fromLatin1(kOwnerMobile));
+    password->setText(QString::fromLatin1(kOwnerPassword));
+    const qint64 since = timed()->nowNs();
+    QMetaObject::invokeMethod(submit, &QAbstractButton::click, Qt::QueuedConnection);
+    const qint64 home = homeCompleteAfter(*program, since);
+    if (home < 0)
+        return 1;
+    print("signin_home_ms", double(home - since) / 1e6);
+    print("signin_home_page_ms", double(homePageShownNs(since) - since) / 1e6);
+    printWork("signin_home", workSince(since, home));
+    return 0;
+}
+
 // Goes to `location` and prints how long it took to settle and what the GUI did meanwhile.
 void openScene(Program& program, const char* scene, const QString& location)
 {
     const qint64 rssBefore = residentKb();
     const qint64 since = timed()->nowNs();
-    program.router().go(location);
+    goFromDispatch(program, location);
     const double open = settledAfter(since);
     std::printf("%s_open_ms=%.1f\n", scene, open);
     printWork(scene, workSince(since));
@@ -483,7 +653,7 @@ int updateScene(Program& program, const QString& base, const char* scene, const 
 // from the scroll to its rows settled.
 int salesScene(Program& program)
 {
-    program.router().go(QStringLiteral("/invoices"));
+    goFromDispatch(program, QStringLiteral("/invoices"));
     PagedListView* list = nullptr;
     bench::settle([&] {
         list = listOf(program.root, QStringLiteral("invoice-list"));
@@ -497,6 +667,7 @@ int salesScene(Program& program)
     const qint64 rssStart = residentKb();
     const qint64 scrollStart = timed()->nowNs();
     std::vector<double> pages;
+    std::vector<double> rowsShown;
     // The footer says when the last page is in: waiting for rows after it only burns time.
     const auto atEnd = [&] {
         const auto* footer = qobject_cast<const PagedListFooter*>(list->footer());
@@ -516,14 +687,20 @@ int salesScene(Program& program)
         stuck = 0;
         // The page's rows on screen: one more frame after they arrived.
         list->viewport()->repaint();
+        rowsShown.push_back(double(timed()->nowNs() - since) / 1e6);
         pages.push_back(workSince(since).totalMs);
     }
     const Work all = workSince(scrollStart);
     std::sort(pages.begin(), pages.end());
+    std::sort(rowsShown.begin(), rowsShown.end());
     std::printf("sales_rows=%d sales_pages=%zu\n", list->model()->rowCount(), pages.size());
-    if (!pages.empty())
+    if (!pages.empty()) {
         std::printf("sales_page_gui_ms_median=%.1f sales_page_gui_ms_worst=%.1f\n",
                     pages[pages.size() / 2], pages.back());
+        // Wall time from the scroll to the further page's rows painted, the server's answer in.
+        std::printf("sales_page_rows_ms_median=%.1f sales_page_rows_ms_worst=%.1f\n",
+                    rowsShown[rowsShown.size() / 2], rowsShown.back());
+    }
     std::printf("sales_dispatch_p95_ms=%.1f sales_dispatch_worst_ms=%.1f\n", all.p95Ms,
                 all.worstMs);
     std::printf("sales_rss_delta_mb=%.1f\n", double(residentKb() - rssStart) / 1024.0);
@@ -534,7 +711,7 @@ int salesScene(Program& program)
 // from the press to its rows settled.
 int statementScene(Program& program, const QString& party)
 {
-    program.router().go(QStringLiteral("/parties/") + party);
+    goFromDispatch(program, QStringLiteral("/parties/") + party);
     const QString rowsKey = QStringLiteral("party-statement-rows");
     PagedListView* rows = nullptr;
     bench::settle([&] {
@@ -589,21 +766,12 @@ void postKey(QWidget* field, int key, const QString& text)
                                 new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
-QLineEdit* shownLineEdit(const QString& key)
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        for (auto* field : top->findChildren<QLineEdit*>(key))
-            if (field->isVisible())
-                return field;
-    return nullptr;
-}
-
 // The journal form's first line opens the ledger account picker over the whole chart; the search
 // is typed one key at a time and erased again, each keystroke's GUI work timed from the key to
 // the list settled.
 int pickerScene(Program& program)
 {
-    program.router().go(QStringLiteral("/accounting/journal/new"));
+    goFromDispatch(program, QStringLiteral("/accounting/journal/new"));
     QAbstractButton* box = nullptr;
     bench::settle([&] {
         for (auto* field :
@@ -693,19 +861,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the stand-in took no version answer\n");
         return 1;
     }
+    if (scene == QStringLiteral("signin"))
+        return signInScene(base);
+    std::unique_ptr<Program> program;
+    if (scene == QStringLiteral("home"))
+        timed()->watchFrames([&program] { return program ? homeCards(program->root) : 0u; });
     const qint64 started = timed()->nowNs();
-    auto program = start(base);
+    program = start(base);
     if (!bench::settle([&] { return program->router().location() == QStringLiteral("/home"); })) {
         std::fprintf(stderr, "the program did not reach its home page (at %s)\n",
                      qPrintable(program->router().location()));
         return 1;
     }
-    const double home = settledAfter(started);
+    settledAfter(started);
     if (scene == QStringLiteral("home")) {
-        // From the start of the image to home with every card; then home again from another page.
-        print("home_first_ms", home);
-        printWork("home_first", workSince(started));
-        program->router().go(QStringLiteral("/products"));
+        // From the start of the image over a kept session to home with every card painted; then
+        // home again from another page.
+        const qint64 first = homeCompleteAfter(*program, started);
+        if (first < 0)
+            return 1;
+        print("home_first_ms", double(first - started) / 1e6);
+        print("home_first_page_ms", double(homePageShownNs(started) - started) / 1e6);
+        printWork("home_first", workSince(started, first));
+        goFromDispatch(*program, QStringLiteral("/products"));
         settledAfter(timed()->nowNs());
         openScene(*program, "home", QStringLiteral("/home"));
         return 0;
