@@ -485,6 +485,10 @@ void HomePage::showPermissions()
 
 void HomePage::arrange()
 {
+    // Until it is shown the page has no width of its own (a new child is 100 wide): arranging
+    // for that would place every card for a narrow window and then again for the real one.
+    if (!isVisible())
+        return;
     const bool compact = windowSizeClassOf(width()) == WindowSizeClass::compact;
     m_partiesButton->setVisible(!compact);
     m_partiesTile->setVisible(compact);

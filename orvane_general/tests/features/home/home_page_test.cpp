@@ -165,6 +165,41 @@ TEST_F(HomePageTest, widthDecidesColumnsButtonAndTiles)
     EXPECT_LE(page->grid()->width(), HomePage::kMaxWidth);
 }
 
+// Placing a card moves it and everything inside it through the style again. A page made inside
+// the window, as the router makes it, is as narrow as a new child until it is shown: opened at a
+// width for two columns it still places each card once, not first for one column.
+TEST_F(HomePageTest, aPageOpenedWidePlacesEachCardOnce)
+{
+    class Placements : public QObject
+    {
+    public:
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ParentChange &&
+                watched->objectName() == kTreasuryBalanceSectionKey)
+                ++count;
+            return false;
+        }
+    };
+    for (const int width : {600, 1280}) {
+        QWidget window;
+        window.resize(width, 900);
+        window.show();
+        Placements placements;
+        qApp->installEventFilter(&placements);
+        auto* opened = new HomePage(*container, &window);
+        opened->setGeometry(0, 0, width, 900);
+        opened->show();
+        settle();
+        qApp->removeEventFilter(&placements);
+        EXPECT_EQ(opened->grid()->objectName(), DashboardGrid::kTwoColumnsKey) << width;
+        EXPECT_LE(placements.count, 1) << width;
+    }
+}
+
 TEST_F(HomePageTest, radarTileFollowsPricingPermission)
 {
     open(400);
