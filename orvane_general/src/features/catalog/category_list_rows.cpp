@@ -1,11 +1,13 @@
 #include "features/catalog/category_list_rows.h"
 
 #include "theme/orvane_colors.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/row_painting.h"
 #include "widgets/theme_application.h"
 #include "widgets/theme_cached.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -212,6 +214,24 @@ CategoryRowDelegate* CategoryRowDelegate::make(const Model& rows, std::function<
                                                QObject* parent)
 {
     return new CategoryRowPainter(rows, std::move(menus), parent);
+}
+
+void openCategoriesByArrows(PagedListView* list, const PagedRowsModel<CategoryListRow>& rows,
+                            std::function<void(qint64 id)> toggle)
+{
+    hookEvents(list, [list, &rows, toggle = std::move(toggle)](QEvent* event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex current = list->currentIndex();
+        if ((key != Qt::Key_Left && key != Qt::Key_Right) || !current.isValid())
+            return false;
+        const CategoryListRow& row = rows.item(current.row());
+        const bool forward = (key == Qt::Key_Left) == (list->layoutDirection() == Qt::RightToLeft);
+        if (row.canExpand && row.expanded != forward)
+            toggle(row.category.id);
+        return true;
+    });
 }
 
 } // namespace orvane

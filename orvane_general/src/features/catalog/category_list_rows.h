@@ -51,4 +51,9 @@ protected:
     using PagedRowDelegate::PagedRowDelegate;
 };
 
+// The arrow along the reading direction opens the current row's children, the other closes them:
+// `toggle` opens or closes the category it names.
+void openCategoriesByArrows(PagedListView* list, const PagedRowsModel<CategoryListRow>& rows,
+                            std::function<void(qint64 id)> toggle);
+
 } // namespace orvane

@@ -3,18 +3,17 @@
 #include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_page_view.h"
+#include "features/catalog/category_list_rows.h"
 #include "features/catalog/picker_row.h"
 #include "features/catalog/product_categories_parts.h"
 #include "features/catalog/product_category_dialog.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
-#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/search_field.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -122,20 +121,7 @@ CategoryTreePicker::CategoryTreePicker(ProviderContainer& container, std::option
                 if (index.isValid() && button == CategoryPickerRows::kToggleButton)
                     toggle(m_rows->item(index.row()).category.id);
             });
-    // The arrow along the reading direction opens a category's children, the other closes them.
-    hookEvents(m_list, [this](QEvent* event) {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const QModelIndex current = m_list->currentIndex();
-        if ((key != Qt::Key_Left && key != Qt::Key_Right) || !current.isValid())
-            return false;
-        const CategoryListRow& row = m_rows->item(current.row());
-        const bool forward = (key == Qt::Key_Left) == (layoutDirection() == Qt::RightToLeft);
-        if (row.canExpand && row.expanded != forward)
-            toggle(row.category.id);
-        return true;
-    });
+    openCategoriesByArrows(m_list, *m_rows, [this](qint64 id) { toggle(id); });
     bodyColumn->addWidget(m_list);
     m_empty = new QLabel(body);
     m_empty->setObjectName(kEmptyKey);

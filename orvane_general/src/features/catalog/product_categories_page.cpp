@@ -15,7 +15,6 @@
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/kit/dialog_parts.h"
-#include "widgets/kit/event_hook.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -24,7 +23,6 @@
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -111,20 +109,7 @@ ProductCategoriesPage::ProductCategoriesPage(ProviderContainer& container, Catal
                 else
                     tapped(row.category);
             });
-    // The arrow along the reading direction opens a category's children, the other closes them.
-    hookEvents(m_list, [this](QEvent* event) {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const QModelIndex current = m_list->currentIndex();
-        if ((key != Qt::Key_Left && key != Qt::Key_Right) || !current.isValid())
-            return false;
-        const CategoryListRow& row = m_model->item(current.row());
-        const bool forward = (key == Qt::Key_Left) == (layoutDirection() == Qt::RightToLeft);
-        if (row.canExpand && row.expanded != forward)
-            toggle(row.category.id);
-        return true;
-    });
+    openCategoriesByArrows(m_list, *m_model, [this](qint64 id) { toggle(id); });
     m_listStates->addWidget(m_list);
     auto* noMatch = new QLabel(kNoMatchText, m_listStates);
     noMatch->setObjectName(kNoMatchKey);
