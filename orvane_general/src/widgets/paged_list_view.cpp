@@ -412,7 +412,9 @@ bool PagedListView::enterRows()
 
 bool PagedListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_searchField.data() && event->type() == QEvent::KeyPress) {
+    // The type first: the field's own destructor still sends events here, when reading the
+    // pointer as a line edit would be a cast to what it no longer is.
+    if (event->type() == QEvent::KeyPress && watched == m_searchField.data()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && enterRows())
             return true;
