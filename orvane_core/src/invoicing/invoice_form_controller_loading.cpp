@@ -108,6 +108,8 @@ QCoro::Task<> InvoiceFormController::loadReturnFrom(qint64 originalId)
         if (!loadIsCurrent(generation))
             co_return;
         applyReturnFill(*this, fill);
+        // Filled as it opens: nothing of it is the user's yet.
+        markPristine();
     } catch (...) {
         failure = formReadFailure(std::current_exception()).message;
     }
