@@ -2,6 +2,7 @@
 
 #include "platform/async/resume_later.h"
 #include "platform/ui/dialog_fitting.h"
+#include "platform/ui/focus_return.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -81,6 +82,7 @@ QCoro::Task<std::optional<QString>> chooseSaveFile(QWidget* parent, SaveFileRequ
     if (!request.proposedName.isEmpty())
         dialog->selectFile(request.proposedName);
     answerOnClose(dialog, answer);
+    giveFocusBackWhenClosed(dialog, parent);
     dialog->open();
     fitToContent(dialog);
 
@@ -99,6 +101,7 @@ QCoro::Task<std::optional<OpenedFile>> chooseFileToOpen(QWidget* parent, OpenFil
     if (!request.filter.isEmpty())
         dialog->setNameFilter(request.filter);
     answerOnClose(dialog, answer);
+    giveFocusBackWhenClosed(dialog, parent);
     dialog->open();
     fitToContent(dialog);
 

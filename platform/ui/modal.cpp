@@ -1,5 +1,9 @@
 #include "platform/ui/modal.h"
 
+#include "platform/ui/focus_return.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
@@ -264,6 +268,21 @@ void finish(const std::shared_ptr<ModalState>& state, bool accepted)
     }
 }
 
+// The first control Tab reaches inside `content`; a scrolling area round the content is none.
+QWidget* firstStopIn(QWidget* content)
+{
+    for (QWidget* widget = content->nextInFocusChain();
+         widget && widget != content && content->isAncestorOf(widget);
+         widget = widget->nextInFocusChain()) {
+        const bool scroller =
+            qobject_cast<QAbstractScrollArea*>(widget) && !qobject_cast<QAbstractItemView*>(widget);
+        if (!scroller && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+            widget->isVisibleTo(content))
+            return widget;
+    }
+    return nullptr;
+}
+
 QWidget* rootOf(QWidget* anchor)
 {
     QWidget* window = anchor->window();
@@ -349,9 +368,13 @@ void ModalOverlay::setContent(QWidget* content)
     m_panelLayout->addWidget(content, 1);
     follow();
     // Unless the content chose its own focus, typing starts in its first field; a question
-    // without one waits on its default button, so Enter never answers other than it shows.
+    // without one waits on its default button, so Enter never answers other than it shows. With
+    // neither (a choice to make before the action is ready) it starts on the first stop.
     if (!focusWidget() || !isAncestorOf(focusWidget())) {
-        if (QWidget* target = openingFocusIn(content))
+        QWidget* target = openingFocusIn(content);
+        if (!target)
+            target = firstStopIn(content);
+        if (target)
             target->setFocus(Qt::OtherFocusReason);
     }
     setProperty(kShowFocusAtOpenProperty, true);
@@ -615,6 +638,7 @@ openModal(QWidget* anchor, const ModalSpec& setup,
     }
     auto* overlay = new ModalOverlay(root, anchor, parent, setup, state);
     state->overlay = overlay;
+    giveFocusBackWhenClosed(overlay, anchor);
     try {
         overlay->setContent(build(state));
     } catch (...) {

@@ -82,10 +82,14 @@ protected:
                                           reason == Qt::PopupFocusReason;
                 const bool modalOpening =
                     widget->window()->property(kShowFocusAtOpenProperty).toBool();
-                const bool byKeyboard = reason == Qt::TabFocusReason ||
-                                        reason == Qt::BacktabFocusReason ||
-                                        reason == Qt::ShortcutFocusReason ||
-                                        (followsInput && (m_keyboard || modalOpening));
+                // Enter presses a button wherever its focus came from: unless a click put it
+                // there, it must be seen (a page's main action after a click in the sidebar, the
+                // button a dialog closed onto).
+                const bool enterPressesIt = qobject_cast<QAbstractButton*>(widget) != nullptr;
+                const bool byKeyboard =
+                    reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                    reason == Qt::ShortcutFocusReason ||
+                    (followsInput && (m_keyboard || modalOpening || enterPressesIt));
                 onFocus(widget, byKeyboard);
             }
             break;

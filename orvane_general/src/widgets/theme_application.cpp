@@ -19,8 +19,8 @@ namespace orvane {
 namespace {
 
 // What every window of the program shares besides colours: its style (no shortcut letters
-// underlined in right-to-left text), focus rings, Enter on buttons, the
-// focus back where it was after a menu or a busy control, the wheel on pages rather than on
+// underlined in right-to-left text), focus rings, Enter on buttons, the focus back where it was
+// after a menu or a busy control, a focused field kept in view, the wheel on pages rather than on
 // fields passed over, pop-ups kept inside their window, multi-line fields set by their text's
 // direction, wrapped lines kept whole, and sheets as dialogs on wide windows.
 void installDesktopConventions(QApplication& app)
@@ -34,6 +34,7 @@ void installDesktopConventions(QApplication& app)
     pressFocusedButtonsOnEnter(app);
     giveFocusBackOnClose(app);
     giveFocusBackWhenEnabled(app);
+    keepFocusedFieldsInView(app);
     wheelScrollsPastUnfocusedFields(app);
     keepPopupsInsideWindows(app);
     textFieldsFollowTheirText(app);

@@ -4,21 +4,29 @@
 // (a menu, a dialog, a page) gives the focus back where it was.
 
 #include "features/catalog/product_list_page.h"
+#include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/parties/party_detail_page.h"
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
 #include "features/treasury/cheque_list_page.h"
+#include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoice_labels.h"
+#include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "nav/routes.h"
 #include "support/program_fixture.h"
 #include "widgets/account_menu_button.h"
+#include "widgets/barcode_fields.h"
 #include "widgets/command_palette.h"
 #include "widgets/focus_ring.h"
 #include "widgets/list_search_bar.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/party_picker_sheet.h"
+#include "widgets/unsaved_changes_guard.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -37,6 +45,7 @@
 
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <set>
 
 namespace orvane {
@@ -593,6 +602,178 @@ TEST_F(FocusFlowTest, EveryLetterTypedRightAfterCtrlKLandsInThePalette)
     auto* field = inModal<QLineEdit>(CommandPaletteDialog::kFieldKey);
     ASSERT_NE(field, nullptr) << "Ctrl+K opens no palette";
     EXPECT_EQ(field->text(), QStringLiteral("pos"));
+}
+
+// The issued sales invoices of the demo market, read from its server.
+std::vector<Invoice> issuedSalesOf(ProviderContainer& program)
+{
+    InvoiceListQuery query;
+    query.anyType = true;
+    const std::vector<Invoice> listed =
+        testing::syncAwait(program.read(invoiceRepositoryProvider)->listInvoices(query)).data;
+    std::vector<Invoice> issued;
+    for (const Invoice& invoice : listed)
+        if (invoice.type == InvoiceType::sales && invoice.number &&
+            invoice.status != InvoiceStatus::cancelled && invoice.status != InvoiceStatus::draft)
+            issued.push_back(invoice);
+    return issued;
+}
+
+// The customer of a new sale chosen with Enter in its picker: the tile that opened the picker
+// gives way to the chosen customer, and the focus goes on to the form's next field instead of
+// nowhere, so the next Tab goes on from there rather than from the page's back arrow.
+TEST_F(FocusFlowTest, ACustomerChosenWithEnterHandsTheFocusOnToTheFormsNextField)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    const QString location = QStringLiteral("/invoices/new?type=sales");
+    router().go(location);
+    awaitLocation(location);
+    activate();
+    auto* form = qobject_cast<InvoiceFormPage*>(page());
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            const QWidget* focus = QApplication::focusWidget();
+            return focus && focus->objectName() == BarcodeScanField::kFieldKey;
+        },
+        10000));
+    auto* tile = visible<QAbstractButton>(InvoiceFormPage::kPartyFieldKey);
+    ASSERT_NE(tile, nullptr);
+    tile->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(tile, Qt::Key_Return);
+    auto* search = inModal<QLineEdit>(PartyPickerSheet::kSearchKey);
+    ASSERT_NE(search, nullptr);
+    auto* list = inModal<PagedListView>(PartyPickerSheet::kListKey);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return list->model()->rowCount() > 0; }, 10000));
+    // Enter in the search takes the first party shown.
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen() && form->draft().party; }, 10000));
+    // The window manager's part: the offscreen platform gives the window no focus back.
+    activate();
+    processEvents(5);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "the focus went nowhere";
+    EXPECT_EQ(focus->objectName(), BarcodeScanField::kFieldKey) << describe(focus);
+    EXPECT_TRUE(showsFocus(focus)) << describe(focus);
+    QTest::keyClick(focus, Qt::Key_Tab);
+    processEvents();
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next->objectName(), OrvaneSubPageAppBar::kBackObjectName)
+        << "Tab started again at the top";
+    EXPECT_TRUE(page()->isAncestorOf(next)) << describe(next);
+}
+
+// The issued invoice's edit form and a return form open with the focus in a field of their
+// lines, which the totals pinned under the form would cover: the field shows whole inside the
+// scrolling form, at a short window, a wide one and a narrow one.
+TEST_F(FocusFlowTest, TheFirstFieldOfAnEditOrReturnFormOpensClearOfThePinnedTotals)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    const std::vector<Invoice> issued = issuedSalesOf(program());
+    ASSERT_GE(issued.size(), 4u) << "the demo business has issued sales invoices";
+    const auto edit = [&](std::size_t at) { return editInvoiceRoute(issued[at]); };
+    const auto returning = [&](std::size_t at) {
+        return newInvoiceRoute(InvoiceType::salesReturn) + QStringLiteral("&original=") +
+               QString::number(issued[issued.size() - 1 - at].id);
+    };
+    // Each form of an invoice of its own, and one return: a form opened again is another matter.
+    const struct
+    {
+        const char* name;
+        QSize size;
+        QString location;
+    } forms[] = {
+        {"the issued invoice's edit at 1280x720", QSize(1280, 720), edit(0)},
+        {"a return at 1280x720", QSize(1280, 720), returning(0)},
+        {"the issued invoice's edit at 1920x1080", QSize(1920, 1080), edit(1)},
+        {"the issued invoice's edit at 500x800", QSize(500, 800), edit(2)},
+    };
+    for (const auto& c : forms) {
+        SCOPED_TRACE(c.name);
+        m_root->resize(c.size);
+        router().go(QStringLiteral("/home"));
+        awaitLocation(QStringLiteral("/home"));
+        router().go(c.location);
+        awaitLocation(c.location);
+        activate();
+        awaitLoaded();
+        processEvents(5);
+        QWidget* field = nullptr;
+        QScrollArea* area = nullptr;
+        ASSERT_TRUE(driveUntil(
+            [&] {
+                field = QApplication::focusWidget();
+                area = nullptr;
+                for (QWidget* above = field ? field->parentWidget() : nullptr; above && !area;
+                     above = above->parentWidget())
+                    area = qobject_cast<QScrollArea*>(above);
+                return area && page()->isAncestorOf(field);
+            },
+            10000))
+            << "opened with the focus on " << describe(QApplication::focusWidget());
+        const QRect shown(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown))
+            << describe(field) << " at " << shown.y() << "+" << shown.height() << " in "
+            << area->viewport()->height();
+    }
+}
+
+// A return form filled from its original as it opens holds nothing of the user's: its back arrow
+// leaves it without the question about unsaved changes.
+TEST_F(FocusFlowTest, AReturnFormJustOpenedIsLeftWithoutTheUnsavedQuestion)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    const std::vector<Invoice> issued = issuedSalesOf(program());
+    ASSERT_FALSE(issued.empty()) << "the demo business has an issued sales invoice";
+    const QString detail = QStringLiteral("/invoices/%1").arg(issued.front().id);
+    const QString returning = newInvoiceRoute(InvoiceType::salesReturn) +
+                              QStringLiteral("&original=") + QString::number(issued.front().id);
+    router().go(detail);
+    awaitLocation(detail);
+    runDetached(router().push(returning));
+    awaitLocation(returning);
+    activate();
+    auto* form = qobject_cast<InvoiceFormPage*>(page());
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(
+        driveUntil([&] { return !form->isHydrating() && !form->draft().lines.empty(); }, 10000));
+    awaitLoaded();
+    click(OrvaneSubPageAppBar::kBackObjectName);
+    processEvents(5);
+    EXPECT_FALSE(modalOpen()) << "the question was asked of an untouched form";
+    awaitLocation(detail);
+}
+
+// Whatever Enter would press shows its ring, however the focus came there: the radar's main
+// action after a click in the sidebar, with the mouse the last thing used.
+TEST_F(FocusFlowTest, APagesMainActionShowsItsRingAfterAMouseNavigation)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    awaitLocation(QStringLiteral("/home"));
+    activate();
+    // The last input was the pointer's.
+    QTest::mouseClick(page(), Qt::LeftButton, {}, QPoint(5, 5));
+    router().go(QStringLiteral("/price-radar"));
+    awaitLocation(QStringLiteral("/price-radar"));
+    QWidget* action = nullptr;
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            action = QApplication::focusWidget();
+            return action && action->objectName() == QLatin1String("radar-add-watch");
+        },
+        10000))
+        << "opened with the focus on " << describe(QApplication::focusWidget());
+    processEvents(3);
+    EXPECT_TRUE(showsFocus(action)) << "Enter would press what shows no ring";
 }
 
 } // namespace

@@ -22,9 +22,11 @@
 #include "support/program_fixture.h"
 #include "support/test_thermal_printer.h"
 #include "widgets/error_state_view.h"
+#include "widgets/focus_ring.h"
 
 #include "platform/ui/snack_bar_host.h"
 
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -56,7 +58,8 @@ struct DesktopRecord
 
 std::vector<Override>
 recordingDesktop(const std::shared_ptr<DesktopRecord>& record,
-                 std::shared_ptr<testing::FakeSmartPosChannel> terminal = nullptr)
+                 std::shared_ptr<testing::FakeSmartPosChannel> terminal = nullptr,
+                 bool systemPrintDialog = false)
 {
     const LinkOpener opener([record](const QString& link, bool) {
         record->opened << link;
@@ -72,6 +75,8 @@ recordingDesktop(const std::shared_ptr<DesktopRecord>& record,
         printer.setOutputFileName(record->folder.filePath(QStringLiteral("printed.pdf")));
         co_return true;
     };
+    if (systemPrintDialog)
+        desktop.askPrinter = InvoicePrintActions::systemDesktop().askPrinter;
     std::vector<Override> overrides{portalShareLauncherProvider.overrideWithValue(launcher)};
     if (terminal) {
         overrides.push_back(invoicePrintActionsProvider.overrideWithValue(
@@ -97,9 +102,19 @@ protected:
     InvoicePrintFlowTest() : InvoicePrintFlowTest(std::make_shared<DesktopRecord>()) {}
     explicit InvoicePrintFlowTest(std::shared_ptr<DesktopRecord> record,
                                   std::shared_ptr<testing::FakeSmartPosChannel> terminal = nullptr,
-                                  QSize window = QSize(1280, 800))
-        : ProgramFixture(recordingDesktop(record, terminal), window), m_record(std::move(record))
+                                  QSize window = QSize(1280, 800), bool systemPrintDialog = false)
+        : ProgramFixture(recordingDesktop(record, terminal, systemPrintDialog), window),
+          m_record(std::move(record))
     {
+    }
+
+    // The window manager's part: the offscreen platform gives no window the focus back after a
+    // dialog.
+    static void activate(QWidget* window)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        testing::processEvents(5);
     }
 
     void SetUp() override
@@ -374,6 +389,107 @@ TEST_F(InvoicePrintFlowTest, AShareLinkIsCreatedCopiedAndRevoked)
         return empty && empty->isVisible();
     }));
     EXPECT_TRUE(shares().empty());
+}
+
+// The system's own print dialog, as the program opens it.
+class InvoicePrintSystemDialogTest : public InvoicePrintFlowTest
+{
+protected:
+    InvoicePrintSystemDialogTest()
+        : InvoicePrintFlowTest(std::make_shared<DesktopRecord>(), nullptr, QSize(1280, 720), true)
+    {
+    }
+};
+
+std::string focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus
+               ? focus->metaObject()->className() + (" '" + focus->objectName().toStdString()) + "'"
+               : "nothing";
+}
+
+// By keyboard alone: the print page opened with Enter opens on «چاپ» with its ring, which opens
+// the system's print dialog; closing that gives the focus, ring and all, back to «چاپ», so a
+// second Enter prints again rather than opening the share sheet; the share sheet's e-mail sent
+// gives it back to «ایمیل», which the sheet remakes meanwhile.
+TEST_F(InvoicePrintSystemDialogTest, ClosingADialogGivesTheFocusBackToWhatOpenedIt)
+{
+    const Invoice invoice = openFromDetail();
+    // Again, by keyboard from the invoice.
+    const QString detail = QStringLiteral("/invoices/%1").arg(invoice.id);
+    router().go(detail);
+    awaitLocation(detail);
+    activate(m_root.get());
+    auto* pdf = visible<QAbstractButton>(QStringLiteral("invoice-detail-pdf-button"));
+    ASSERT_NE(pdf, nullptr);
+    pdf->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pdf, Qt::Key_Return);
+    awaitLocation(detail + QStringLiteral("/print"));
+    auto* print = visible<QPushButton>(PrintPage::kPrintKey);
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(testing::driveUntil([&] { return QApplication::focusWidget() == print; }))
+        << "the page opens with the focus on " << focusName();
+    testing::processEvents(3);
+    const FocusRing* opening = FocusRing::shown();
+    EXPECT_TRUE(opening && opening->target() == print) << "«چاپ» opens with no ring";
+    print->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(print, Qt::Key_Return);
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(testing::driveUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QStringLiteral("invoice-print-dialog"))
+                dialog = qobject_cast<QDialog*>(top);
+        return dialog != nullptr;
+    })) << "no print dialog";
+    dialog->reject();
+    ASSERT_TRUE(testing::driveUntil([&] { return print->isEnabled(); }));
+    activate(m_root.get());
+    EXPECT_EQ(QApplication::focusWidget(), print) << "the focus is on " << focusName();
+    const FocusRing* ring = FocusRing::shown();
+    EXPECT_TRUE(ring && ring->target() == print) << "«چاپ» shows no ring";
+
+    auto* link = visible<QPushButton>(PrintPage::kLinkKey);
+    ASSERT_NE(link, nullptr);
+    link->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(link, Qt::Key_Return);
+    auto* create = inModal<QPushButton>(InvoiceShareSheet::kCreateKey);
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(testing::driveUntil([&] { return create->isVisible(); }));
+    QTest::keyClick(create, Qt::Key_Return);
+    const auto shares = [&] {
+        return testing::syncAwait(
+            program().read(invoiceShareRepositoryProvider)->listShares(invoice.id));
+    };
+    ASSERT_TRUE(testing::driveUntil([&] { return shares().size() == 1; }));
+    const QString emailKey = QStringLiteral("invoice-share-email-") + shares().front().id;
+    QPushButton* email = nullptr;
+    ASSERT_TRUE(testing::driveUntil([&] {
+        email = inModal<QPushButton>(emailKey);
+        return email && email->isVisible() && email->isEnabled();
+    }));
+    QWidget* sheet = modal();
+    ASSERT_NE(sheet, nullptr);
+    email->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(email, Qt::Key_Return);
+    auto* address = inModal<QLineEdit>(kEmailDialog.field);
+    ASSERT_NE(address, nullptr);
+    address->setText(QStringLiteral("customer@example.com"));
+    auto* send = inModal<QPushButton>(kEmailDialog.send);
+    ASSERT_NE(send, nullptr);
+    QTest::keyClick(send, Qt::Key_Return);
+    ASSERT_TRUE(testing::driveUntil([&] {
+        int open = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            open += top->isVisible() && top->objectName() == QStringLiteral("modal-barrier");
+        return open == 1 && sheet->isVisible();
+    })) << "the e-mail dialog stays open";
+    activate(sheet);
+    EXPECT_TRUE(testing::driveUntil([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->objectName() == emailKey && focus->isEnabled();
+    })) << "the focus is on "
+        << focusName();
 }
 
 TEST_F(InvoicePrintFlowTest, NotesAndTheLinkActionFollowTheInvoice)

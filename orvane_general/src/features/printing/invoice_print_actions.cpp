@@ -4,6 +4,7 @@
 #include "links/links_providers.h"
 #include "platform/async/resume_later.h"
 #include "platform/ui/dialog_fitting.h"
+#include "platform/ui/focus_return.h"
 #include "pos_terminal/pos_terminal_providers.h"
 #include "printing/escpos.h"
 
@@ -108,6 +109,7 @@ QCoro::Task<bool> askSystemPrinter(QWidget* parent, QPrinter& printer)
         if (!closed->isOpen())
             closed->open();
     });
+    giveFocusBackWhenClosed(dialog, parent);
     dialog->open();
     fitPrintDialogToContent(dialog);
     co_await closed->wait();

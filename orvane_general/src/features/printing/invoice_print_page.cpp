@@ -273,6 +273,8 @@ QWidget* InvoicePrintPage::buildCompactActions()
                                           print();
                                   });
     m_compactPrint->setMinimumSize(48, 48);
+    // The page's main action: it opens with the focus there, as soon as the document is ready.
+    m_compactPrint->setDefault(true);
     row->addWidget(m_compactPrint, 1);
     QPushButton* more = actionButton(kMoreKey, QStringLiteral("بیشتر"), QStringLiteral("outlined"),
                                      QString(), area, [this] { openMoreSheet(); });
@@ -368,6 +370,9 @@ void InvoicePrintPage::renderActions()
     const bool terminalReceipt = this->terminalReceipt();
     m_terminal->setVisible(terminalReceipt);
     m_terminal->setEnabled(on);
+    // The page's main action, where it opens with the focus.
+    m_terminal->setDefault(terminalReceipt);
+    m_print->setDefault(!terminalReceipt);
     m_print->setEnabled(on);
     m_compactPrint->setEnabled(on);
     m_compactPrint->setText(terminalReceipt ? QStringLiteral("چاپ روی دستگاه")
