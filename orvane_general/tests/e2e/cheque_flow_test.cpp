@@ -563,6 +563,47 @@ TEST_F(ChequeFlowTest, AnActionAnsweredFromTheKeyboardLeavesTheFocusOnWhatComesN
     }
 }
 
+// With more than one account to clear into and none chosen, the clear dialog opens on the
+// accounts rather than on «وصول», which could only say that one is missing: Enter there chooses
+// the account, and the next Enter clears the cheque.
+TEST_F(ChequeFlowTest, TheClearDialogOpensOnItsAccountsAndClearsOnceOneIsChosen)
+{
+    const auto customer = customerWithOpenSales();
+    ASSERT_TRUE(customer);
+    const Cheque cheque = registeredCheque(customer->first);
+    ChequeDetailPage* detail = openDetail(cheque.id);
+    ASSERT_NE(detail, nullptr);
+    click(ChequeDetailPage::actionKey(ChequeAction::deposit));
+    click(ChequeDetailPage::kConfirmButtonKey);
+    ASSERT_TRUE(driveUntil([&] {
+        return detail->cheque() && detail->cheque()->status == ChequeStatus::deposited &&
+               !detail->isBusy();
+    }));
+    activate();
+    auto* clear = visible<QAbstractButton>(ChequeDetailPage::actionKey(ChequeAction::clear));
+    ASSERT_NE(clear, nullptr);
+    clear->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(clear, Qt::Key_Return);
+    auto* dialog = inModal<ChequeActionDialog>(ChequeActionDialog::kKey);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog->selectedTreasuryAccountId()) << "one account only is chosen for the user";
+    QWidget* focus = modal()->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(
+        focus->objectName().startsWith(QStringLiteral("cheque-detail-treasury-account-option-")))
+        << "opened with the focus on " << focus->objectName().toStdString();
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(dialog->selectedTreasuryAccountId()) << "Enter chose no account";
+    QWidget* action = modal()->focusWidget();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->objectName(), ChequeActionDialog::kSubmitKey);
+    QTest::keyClick(action, Qt::Key_Return);
+    EXPECT_TRUE(driveUntil([&] {
+        return detail->cheque() && detail->cheque()->status == ChequeStatus::cleared &&
+               !detail->isBusy();
+    }));
+}
+
 TEST_F(ChequeFlowTest, AReceivedChequeIsSpentAgainstALedgerAccount)
 {
     const auto customer = customerWithOpenSales();

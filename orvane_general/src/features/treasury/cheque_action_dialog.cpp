@@ -85,6 +85,7 @@ ChequeActionDialog::ChequeActionDialog(ChequeActionDialogSetup setup, Clock& clo
         field.onChanged = [this](const std::optional<Account>& account) {
             m_contra = account;
             setError(std::nullopt);
+            readyWhenChosen();
         };
         m_contraField = new LedgerAccountPickerField(std::move(field), content);
         m_contraField->setObjectName(kContraKey);
@@ -126,13 +127,29 @@ ChequeActionDialog::ChequeActionDialog(ChequeActionDialogSetup setup, Clock& clo
     auto* cancel = new QPushButton(QStringLiteral("انصراف"), this);
     cancel->setProperty("orvaneVariant", QStringLiteral("text"));
     connect(cancel, &QPushButton::clicked, this, [this] { m_closer.dismiss(); });
-    auto* submitButton = new QPushButton(m_setup.title, this);
-    submitButton->setObjectName(kSubmitKey);
-    submitButton->setDefault(true);
-    connect(submitButton, &QPushButton::clicked, this, [this] { submit(); });
+    m_submit = new QPushButton(m_setup.title, this);
+    m_submit->setObjectName(kSubmitKey);
+    // The default only once what it needs is chosen: until then the dialog opens on the choice,
+    // where Enter picks, rather than on an action that can only say what is missing.
+    m_submit->setDefault(ready());
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     actions->addWidget(cancel);
-    actions->addWidget(submitButton);
+    actions->addWidget(m_submit);
     column->addLayout(actions);
+}
+
+bool ChequeActionDialog::ready() const
+{
+    return (!m_setup.treasuryAccounts || m_treasury) && (!m_setup.contraAccounts || m_contra);
+}
+
+void ChequeActionDialog::readyWhenChosen()
+{
+    if (!m_submit || !ready() || m_submit->isDefault())
+        return;
+    m_submit->setDefault(true);
+    // The choice made, Enter goes on to the action.
+    m_submit->setFocus(Qt::OtherFocusReason);
 }
 
 std::optional<qint64> ChequeActionDialog::selectedTreasuryAccountId() const
@@ -146,6 +163,7 @@ void ChequeActionDialog::selectTreasury(const TreasuryAccount& account)
     for (const auto& [tile, id] : m_tiles)
         tile->setSelected(id == account.id);
     setError(std::nullopt);
+    readyWhenChosen();
 }
 
 void ChequeActionDialog::setError(std::optional<QString> error)

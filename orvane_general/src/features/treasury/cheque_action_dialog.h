@@ -67,6 +67,9 @@ public:
 private:
     QCoro::Task<> pickDate();
     void selectTreasury(const TreasuryAccount& account);
+    // Whether every choice the action needs is made.
+    bool ready() const;
+    void readyWhenChosen();
     void setError(std::optional<QString> error);
     void refreshDate();
 
@@ -79,6 +82,7 @@ private:
     std::vector<std::pair<TreasuryAccountOptionTile*, qint64>> m_tiles;
     LedgerAccountPickerField* m_contraField = nullptr;
     QPushButton* m_dateButton = nullptr;
+    QPushButton* m_submit = nullptr;
     QLabel* m_error = nullptr;
 };
 
