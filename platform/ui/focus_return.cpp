@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <map>
@@ -301,8 +302,12 @@ protected:
             break;
         case QEvent::Resize:
         case QEvent::Move:
-            // The area resized, its content grown, or scrolled by the page itself.
-            if (m_kept && watched->isWidgetType() && inAreaAround(static_cast<QWidget*>(watched)))
+            // The area resized, its content grown or scrolled by the page itself, or the field
+            // moved within it as the page is laid out.
+            if (m_kept && watched->isWidgetType() &&
+                (watched == m_kept.data() ||
+                 static_cast<QWidget*>(watched)->isAncestorOf(m_kept)) &&
+                (event->type() == QEvent::Move || inAreaAround(static_cast<QWidget*>(watched))))
                 queue();
             break;
         default:
@@ -349,11 +354,20 @@ private:
 
     static void showWhole(QWidget* target)
     {
-        for (QWidget* above = target->parentWidget(); above; above = above->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(above)) {
-                area->ensureWidgetVisible(target, 0, kRoom);
-                return;
-            }
+        QScrollArea* area = nullptr;
+        for (QWidget* above = target->parentWidget(); above && !area; above = above->parentWidget())
+            area = qobject_cast<QScrollArea*>(above);
+        if (!area || !area->widget())
+            return;
+        // The whole field, not only its caret as ensureWidgetVisible() goes by for a text field.
+        const QRect field(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
+        const int room =
+            std::min(kRoom, std::max(0, (area->viewport()->height() - field.height()) / 2));
+        QScrollBar* bar = area->verticalScrollBar();
+        if (field.bottom() + room > area->viewport()->height() - 1)
+            bar->setValue(bar->value() + field.bottom() + room - (area->viewport()->height() - 1));
+        else if (field.top() - room < 0)
+            bar->setValue(bar->value() + field.top() - room);
     }
 
     // Room kept between the field and the area's edge: its focus border and a line of air.

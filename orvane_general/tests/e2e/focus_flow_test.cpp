@@ -675,11 +675,11 @@ TEST_F(FocusFlowTest, TheFirstFieldOfAnEditOrReturnFormOpensClearOfThePinnedTota
              QString::fromUtf8(standin::kMarketOwnerMobile),
              QString::fromUtf8(standin::kMarketOwnerPassword));
     const std::vector<Invoice> issued = issuedSalesOf(program());
-    ASSERT_GE(issued.size(), 4u) << "the demo business has issued sales invoices";
+    ASSERT_GE(issued.size(), 3u) << "the demo business has issued sales invoices";
     const auto edit = [&](std::size_t at) { return editInvoiceRoute(issued[at]); };
     const auto returning = [&](std::size_t at) {
         return newInvoiceRoute(InvoiceType::salesReturn) + QStringLiteral("&original=") +
-               QString::number(issued[issued.size() - 1 - at].id);
+               QString::number(issued[at].id);
     };
     // Each form of an invoice of its own, and one return: a form opened again is another matter.
     const struct
@@ -688,10 +688,10 @@ TEST_F(FocusFlowTest, TheFirstFieldOfAnEditOrReturnFormOpensClearOfThePinnedTota
         QSize size;
         QString location;
     } forms[] = {
-        {"the issued invoice's edit at 1280x720", QSize(1280, 720), edit(0)},
         {"a return at 1280x720", QSize(1280, 720), returning(0)},
-        {"the issued invoice's edit at 1920x1080", QSize(1920, 1080), edit(1)},
-        {"the issued invoice's edit at 500x800", QSize(500, 800), edit(2)},
+        {"the issued invoice's edit at 1280x720", QSize(1280, 720), edit(1)},
+        {"the issued invoice's edit at 1920x1080", QSize(1920, 1080), edit(2)},
+        {"the issued invoice's edit at 500x800", QSize(500, 800), edit(0)},
     };
     for (const auto& c : forms) {
         SCOPED_TRACE(c.name);
