@@ -378,7 +378,11 @@ TEST_F(InvoiceDetailFlowTest, TheReturnFormOpensAtItsTopWithTheFocusOnItsFirstFi
     processEvents(10);
     auto* scroll = form->findChild<QScrollArea*>(InvoiceFormPage::kListKey);
     ASSERT_NE(scroll, nullptr);
-    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << "the party at the top is in view";
+    // Scrolled no further than shows the focused quantity whole above the pinned totals.
+    const QWidget* party = form->findChild<QWidget*>(InvoiceFormPage::kSelectedPartyKey);
+    ASSERT_NE(party, nullptr);
+    EXPECT_GE(party->mapTo(scroll->viewport(), QPoint(0, 0)).y(), 0)
+        << "the party at the top is in view";
     // The lines are the form's first fields: the product tools are gone with the original.
     const QWidget* focus = QApplication::focusWidget();
     EXPECT_EQ(focus ? focus->objectName() : QString(),

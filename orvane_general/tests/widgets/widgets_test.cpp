@@ -510,8 +510,8 @@ TEST(FocusRingPlacementTest, goesInsideAControlAsWideAsTheScrolledViewItSitsIn)
     QApplication::setFont(font);
 }
 
-// A dialog that comes up from a key press shows the ring on the control it focuses, as the page
-// behind it did; one opened with the mouse does not.
+// A dialog that comes up shows the ring on the button it focuses, as the page behind it did, and
+// also when it was opened with the mouse: Enter would press that button.
 TEST(FocusRingWindowTest, aWindowOpenedFromTheKeyboardShowsTheRingOnItsFocus)
 {
     const QFont font = QApplication::font();
@@ -540,12 +540,8 @@ TEST(FocusRingWindowTest, aWindowOpenedFromTheKeyboardShowsTheRingOnItsFocus)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         ASSERT_TRUE(first->hasFocus());
         FocusRing* ring = FocusRing::shown();
-        if (byKeyboard) {
-            ASSERT_NE(ring, nullptr);
-            EXPECT_EQ(ring->target(), first);
-        } else {
-            EXPECT_EQ(ring, nullptr);
-        }
+        ASSERT_NE(ring, nullptr);
+        EXPECT_EQ(ring->target(), first);
     }
     qApp->setStyleSheet(QString());
     QApplication::setPalette(QPalette());
