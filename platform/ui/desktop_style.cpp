@@ -11,10 +11,12 @@ namespace orvane {
 int DesktopStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                             QStyleHintReturn* returnData) const
 {
-    if (hint == SH_UnderlineShortcut) {
-        const Qt::LayoutDirection direction = option   ? option->direction
-                                              : widget ? widget->layoutDirection()
-                                                       : QGuiApplication::layoutDirection();
+    // Only where text is drawn: asked with neither a widget nor an option, the answer is the
+    // platform's, which Qt also reads for what is not drawing (a customer chosen with Enter in its
+    // picker left the focus on the page while it said no).
+    if (hint == SH_UnderlineShortcut && (option || widget)) {
+        const Qt::LayoutDirection direction =
+            option ? option->direction : widget->layoutDirection();
         if (direction == Qt::RightToLeft)
             return 0;
     }
