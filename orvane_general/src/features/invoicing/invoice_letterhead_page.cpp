@@ -12,6 +12,7 @@
 #include "widgets/kit/column_box.h"
 #include "widgets/kit/event_hook.h"
 #include "widgets/kit/settings_follow.h"
+#include "widgets/kit/settings_groups.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -103,12 +104,10 @@ QWidget* textArea(const QString& key, const QString& helper, QPlainTextEdit** ou
     return box;
 }
 
-// A card with the title, the subtitle in a small muted style, and the children.
-QWidget* letterheadSection(const QString& key, const QString& title, const QString& subtitle,
-                           const std::vector<QWidget*>& children)
-{
-    return SettingsPage::section(key, SettingsPage::sectionTitle(title), subtitle, children);
-}
+// The sections whose changes are marked apart; one save sends them all.
+constexpr int kSellerGroup = 0;
+constexpr int kLogoGroup = 1;
+constexpr int kLayoutGroup = 2;
 
 } // namespace
 
@@ -217,14 +216,18 @@ QWidget* InvoiceLetterheadPage::sellerSection()
     auto* registry =
         new ResponsiveFieldRow({captionedField(QStringLiteral("شماره ثبت"), m_lines[3]),
                                 captionedField(QStringLiteral("کد پستی"), m_lines[4])});
-    return letterheadSection(
-        kSellerSectionKey, QStringLiteral("اطلاعات فروشنده"),
+    for (QLineEdit* line : m_lines)
+        groups()->addField(kSellerGroup, line);
+    auto* address = textArea(kAddressKey, QString(), &m_address);
+    groups()->addField(kSellerGroup, m_address);
+    return groupSection(
+        kSellerGroup, kSellerSectionKey, sectionTitle(QStringLiteral("اطلاعات فروشنده")),
         QStringLiteral(
             "در بالای فاکتور چاپی و PDF دیده می‌شود. همه‌ی فیلدها اختیاری‌اند؛ "
             "اگر خالی بماند، فقط نام کسب‌وکار چاپ می‌شود."),
         {captionedField(QStringLiteral("نام روی فاکتور"), m_lines[0]), ids, registry,
          captionedField(QStringLiteral("تلفن"), m_lines[5]),
-         captionedField(QStringLiteral("نشانی"), textArea(kAddressKey, QString(), &m_address))});
+         captionedField(QStringLiteral("نشانی"), address)});
 }
 
 QWidget* InvoiceLetterheadPage::logoSection()
@@ -258,8 +261,9 @@ QWidget* InvoiceLetterheadPage::logoSection()
 
     m_showLogo = new SwitchRow(QStringLiteral("نمایش لوگو روی فاکتور"), QString());
     m_showLogo->setObjectName(kShowLogoKey);
-    return letterheadSection(
-        kLogoSectionKey, QStringLiteral("لوگو"),
+    groups()->addField(kLogoGroup, m_showLogo);
+    return groupSection(
+        kLogoGroup, kLogoSectionKey, sectionTitle(QStringLiteral("لوگو")),
         QStringLiteral(
             "PNG، JPG یا WebP تا ۲ مگابایت؛ برای چاپ بهینه می‌شود."),
         {row, m_showLogo});
@@ -308,21 +312,24 @@ QWidget* InvoiceLetterheadPage::layoutSection()
     m_lineNotes = new SwitchRow(QStringLiteral("توضیح هر ردیف"), QString());
     m_lineNotes->setObjectName(kLineNotesKey);
 
-    return letterheadSection(
-        kLayoutSectionKey, QStringLiteral("ظاهر و محتوای فاکتور"),
+    auto* footer = textArea(
+        kFooterKey,
+        QStringLiteral("مثلاً شرایط مرجوعی یا شماره‌ی پشتیبانی"),
+        &m_footer);
+    SettingsGroups* marks = groups();
+    marks->addField(kLayoutGroup, paperRow, [this] { return QVariant(int(m_paperSize)); });
+    marks->addField(kLayoutGroup, colorRow, [this] { return QVariant(int(m_accentColor)); });
+    for (QAbstractButton* option : {m_amountWords, m_signatures, m_itemCode, m_lineNotes})
+        marks->addField(kLayoutGroup, option);
+    marks->addField(kLayoutGroup, m_footer);
+    return groupSection(
+        kLayoutGroup, kLayoutSectionKey, sectionTitle(QStringLiteral("ظاهر و محتوای فاکتور")),
         QStringLiteral(
             "اندازه‌ی کاغذ پیش‌فرض و رنگ قالب؛ هنگام چاپ هم می‌شود اندازه را "
             "عوض کرد."),
         {captionedField(QStringLiteral("اندازه‌ی کاغذ پیش‌فرض"), paperRow),
          captionedField(QStringLiteral("رنگ قالب"), colorRow), m_amountWords, m_signatures,
-         m_itemCode, m_lineNotes,
-         captionedField(
-             QStringLiteral("متن پای فاکتور"),
-             textArea(
-                 kFooterKey,
-                 QStringLiteral(
-                     "مثلاً شرایط مرجوعی یا شماره‌ی پشتیبانی"),
-                 &m_footer))});
+         m_itemCode, m_lineNotes, captionedField(QStringLiteral("متن پای فاکتور"), footer)});
 }
 
 InvoiceProfile InvoiceLetterheadPage::draft() const
@@ -363,6 +370,8 @@ void InvoiceLetterheadPage::apply(const InvoiceProfile& profile)
     m_itemCode->setChecked(profile.showItemCode);
     m_lineNotes->setChecked(profile.showLineNotes);
     renderChoices();
+    // What was read or stored is what the fields now hold.
+    groups()->markSaved();
 }
 
 void InvoiceLetterheadPage::renderChoices()
@@ -371,6 +380,7 @@ void InvoiceLetterheadPage::renderChoices()
         m_paperChips[i]->setSelected(kPaperSizes[i] == m_paperSize);
     for (std::size_t i = 0; i < kAccentColors.size(); ++i)
         m_swatches[i]->setSelected(kAccentColors[i] == m_accentColor);
+    groups()->recheck();
 }
 
 void InvoiceLetterheadPage::render()
@@ -410,7 +420,7 @@ void InvoiceLetterheadPage::render()
     m_remove->setVisible(state.hasLogo);
     m_remove->setEnabled(!state.logoBusy);
 
-    showSaving(state.saving);
+    groups()->setSaving(state.saving);
     if (!state.logoBusy && m_logoHeldFocus) {
         m_logoHeldFocus = false;
         m_pick->setFocus();

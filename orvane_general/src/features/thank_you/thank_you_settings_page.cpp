@@ -9,6 +9,7 @@
 #include "widgets/kit/column_box.h"
 #include "widgets/kit/flow_row.h"
 #include "widgets/kit/settings_follow.h"
+#include "widgets/kit/settings_groups.h"
 #include "widgets/material_icons.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
@@ -36,6 +37,11 @@ namespace orvane {
 namespace {
 
 constexpr int kThankYouMaxWidth = 720;
+
+// The sections whose changes are marked apart; one save sends them all.
+constexpr int kSendGroup = 0;
+constexpr int kNoticesGroup = 1;
+constexpr int kPageGroup = 2;
 
 struct SocialField
 {
@@ -203,8 +209,10 @@ void ThankYouSettingsPage::buildForm()
     m_enabled->setObjectName(kEnabledKey);
     m_preview = new MessagePreview;
     m_preview->setObjectName(kPreviewKey);
-    addToColumn(SettingsPage::section(
-        kSwitchSectionKey, SettingsPage::sectionTitle(QStringLiteral("ارسال بعد از هر خرید")),
+    groups()->addField(kSendGroup, m_enabled);
+    addToColumn(groupSection(
+        kSendGroup, kSwitchSectionKey,
+        SettingsPage::sectionTitle(QStringLiteral("ارسال بعد از هر خرید")),
         QStringLiteral(
             "۱۰ دقیقه بعد از صدور فاکتور فروش، یک پیام کوتاه با بله (یا پیامک) به "
             "مشتری‌ای که شماره‌ی موبایل دارد می‌رود. هر مشتری حداکثر روزی "
@@ -227,8 +235,10 @@ void ThankYouSettingsPage::buildForm()
     m_remindersStat = new ThankYouStat(kRemindersStatKey);
     m_receiptsStat = new ThankYouStat(kReceiptsStatKey);
     m_noticesOpenedStat = new ThankYouStat(kNoticesOpenedKey);
-    addToColumn(SettingsPage::section(
-        kNoticesSectionKey,
+    groups()->addField(kNoticesGroup, m_debtReminders);
+    groups()->addField(kNoticesGroup, m_paymentReceipts);
+    addToColumn(groupSection(
+        kNoticesGroup, kNoticesSectionKey,
         SettingsPage::sectionTitle(QStringLiteral("یادآوری بدهی و رسید دریافت")),
         QStringLiteral(
             "دو پیام خودکار دیگر به مشتری‌هایی که شماره‌ی موبایل دارند. هر دو "
@@ -291,8 +301,11 @@ void ThankYouSettingsPage::buildForm()
     // Two to a row where the width allows.
     for (std::size_t i = 0; i < captioned.size(); i += 2)
         socialColumn->addWidget(new ResponsiveFieldRow({captioned[i], captioned[i + 1]}));
-    addToColumn(SettingsPage::section(
-        kPageSectionKey,
+    groups()->addField(kPageGroup, m_note);
+    for (QLineEdit* social : m_socials)
+        groups()->addField(kPageGroup, social);
+    addToColumn(groupSection(
+        kPageGroup, kPageSectionKey,
         SettingsPage::sectionTitle(
             QStringLiteral("صفحه‌ای که مشتری می‌بیند")),
         QStringLiteral(
@@ -359,6 +372,8 @@ void ThankYouSettingsPage::apply(const ThankYouSettings& settings)
     const SocialMap socials = settings.socials.toMap();
     for (std::size_t i = 0; i < m_socials.size(); ++i)
         m_socials[i]->setText(socials[i].second.value_or(QString()));
+    // What was read or stored is what the fields now hold.
+    groups()->markSaved();
     renderStats(settings);
 }
 
@@ -386,7 +401,7 @@ void ThankYouSettingsPage::render()
     const ThankYouPageState& state = m_controller->state();
     if (!showLoad(state.loading, state.loadError, state.settings.has_value()))
         return;
-    showSaving(state.saving);
+    groups()->setSaving(state.saving);
 }
 
 } // namespace orvane

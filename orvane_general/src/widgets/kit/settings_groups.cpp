@@ -49,6 +49,19 @@ void SettingsGroups::addField(int group, QAbstractButton* field)
     connect(field, &QAbstractButton::toggled, this, [this] { refresh(); });
 }
 
+void SettingsGroups::addField(int group, QWidget* field, std::function<QVariant()> value)
+{
+    add(group, field, std::move(value));
+}
+
+void SettingsGroups::setSaving(bool saving)
+{
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    emit changed();
+}
+
 void SettingsGroups::add(int group, QWidget* widget, std::function<QVariant()> value)
 {
     QVariant saved = value();

@@ -40,6 +40,10 @@ public:
     void addField(int group, QLineEdit* field);
     void addField(int group, QPlainTextEdit* field);
     void addField(int group, QAbstractButton* field);
+    // A field whose value the page keeps itself (a choice among chips): `value` reads it, and
+    // the page calls `recheck` after changing it.
+    void addField(int group, QWidget* field, std::function<QVariant()> value);
+    void recheck() { refresh(); }
 
     // Takes the fields' values as the saved ones: after a load, nothing is changed.
     void markSaved();
@@ -50,6 +54,9 @@ public:
     // The message of the group's last failed save, until it saves or its changes are undone.
     std::optional<QString> failure(int group) const;
     bool saving() const { return m_saving; }
+    // For a page that saves every group in one request of its own: its saving flag, which the
+    // marks, the save button and the leave question follow as they follow `saveChanged`.
+    void setSaving(bool saving);
 
     // Saves every changed group with `save`, in order, one request each. What a group saved
     // becomes its saved value; a group that failed keeps its changes and its message.

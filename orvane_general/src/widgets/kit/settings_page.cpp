@@ -187,8 +187,10 @@ void SettingsPage::setColumnSpacing(const QMargins& padding, int spacing, int ma
     m_padding = ResponsiveScrollPadding::install(m_scroll, maxWidth, padding);
 }
 
-QWidget* SettingsPage::section(const QString& key, QLabel* title, const QString& description,
-                               const std::vector<QWidget*>& children)
+namespace {
+
+QWidget* settingsSection(const QString& key, QWidget* title, const QString& description,
+                         const std::vector<QWidget*>& children)
 {
     auto* content = new QWidget;
     QVBoxLayout* column = bareColumn(content, 12);
@@ -208,6 +210,28 @@ QWidget* SettingsPage::section(const QString& key, QLabel* title, const QString&
     card->setObjectName(key);
     card->setPadding(QMargins(16, 16, 16, 16));
     return card;
+}
+
+} // namespace
+
+QWidget* SettingsPage::section(const QString& key, QLabel* title, const QString& description,
+                               const std::vector<QWidget*>& children)
+{
+    return settingsSection(key, title, description, children);
+}
+
+QWidget* SettingsPage::groupSection(int group, const QString& key, QLabel* title,
+                                    const QString& description,
+                                    const std::vector<QWidget*>& children)
+{
+    auto* heading = new QWidget;
+    QHBoxLayout* row = bareRow(heading, 8);
+    row->addWidget(title);
+    auto* mark = new GroupMarkView(sectionDirtyKey(key), sectionErrorKey(key));
+    row->addWidget(mark, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    addGroupMark(group, mark);
+    return settingsSection(key, heading, description, children);
 }
 
 QLabel* SettingsPage::sectionTitle(const QString& text)

@@ -136,6 +136,12 @@ public:
     static QWidget* section(const QString& key, QLabel* title, const QString& description,
                             const std::vector<QWidget*>& children);
     static QLabel* sectionTitle(const QString& text);
+    static QString sectionDirtyKey(const QString& key) { return key + QStringLiteral("-dirty"); }
+    static QString sectionErrorKey(const QString& key) { return key + QStringLiteral("-error"); }
+    // A section whose fields are `group`: its mark stands beside the title, named by the two
+    // keys below.
+    QWidget* groupSection(int group, const QString& key, QLabel* title, const QString& description,
+                          const std::vector<QWidget*>& children);
 
     // A save button at its natural width in the column, the page's default: a spinner stands in
     // for its label while saving.
