@@ -31,7 +31,9 @@
 #include "widgets/ledger_account_picker.h"
 #include "widgets/money_text.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/unsaved_changes_guard.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTest>
@@ -275,6 +277,73 @@ TEST_F(AccountingFlowTest, AManualEntryIsTypedInTheBusinesssUnitAndStoredInRials
         EXPECT_EQ(stored->lines[0].credit, 0);
         EXPECT_EQ(stored->lines[1].credit, c.stored);
         EXPECT_EQ(stored->lines[1].debit, 0);
+    }
+}
+
+TEST_F(AccountingFlowTest, LeavingAnUnpostedEntryAsks)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    runDetached(router().push(routes::kJournal));
+    awaitLocation(routes::kJournal);
+    const auto openForm = [&] {
+        runDetached(router().push(routes::kJournalNew));
+        awaitLocation(routes::kJournalNew);
+        ASSERT_TRUE(driveUntil([&] { return !chart().empty(); }));
+        ASSERT_NE(visible(JournalEntryFormPage::kDescriptionKey), nullptr);
+    };
+    const auto pressEsc = [] {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        processEvents(3);
+    };
+    const auto asked = [] {
+        return driveUntil([] { return inModal(UnsavedChangesGuard::kDialogObjectName); }, 3000);
+    };
+
+    // What is on the form when Esc is pressed, and whether leaving asks.
+    const struct
+    {
+        const char* name;
+        std::function<void()> enter;
+        bool asks;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"typed and erased",
+         [&] {
+             type(JournalEntryFormPage::kDescriptionKey, QStringLiteral("اجاره"));
+             auto* field = visible<QLineEdit>(JournalEntryFormPage::kDescriptionKey);
+             for (int i = 0; i < 5; ++i)
+                 QTest::keyClick(field, Qt::Key_Backspace);
+         },
+         false},
+        {"a description",
+         [&] { type(JournalEntryFormPage::kDescriptionKey, QStringLiteral("اجاره")); }, true},
+        {"an amount", [&] { type(JournalEntryFormPage::debitKey(1), QStringLiteral("500")); },
+         true},
+        {"a line more", [&] { click(JournalEntryFormPage::kAddLineKey); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openForm();
+        c.enter();
+        pressEsc();
+        if (!c.asks) {
+            EXPECT_FALSE(modalOpen());
+            awaitLocation(routes::kJournal);
+            continue;
+        }
+        ASSERT_TRUE(asked());
+        EXPECT_EQ(router().location(), routes::kJournalNew);
+        QTest::mouseClick(inModal<QPushButton>(UnsavedChangesGuard::kLeaveObjectName),
+                          Qt::LeftButton);
+        awaitLocation(routes::kJournal);
+        // The window manager's part: the offscreen platform gives no window the focus back.
+        ASSERT_TRUE(driveUntil([] { return !modalOpen(); }));
+        m_root->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_root.get()));
     }
 }
 

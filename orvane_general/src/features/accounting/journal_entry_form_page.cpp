@@ -18,6 +18,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "preferences/onboarding_exception.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/record_form.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
@@ -88,9 +89,12 @@ QLabel* formErrorLabel(const QString& key, QWidget* parent)
 
 JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_idempotencyKey(newIdempotencyKey()),
-      m_date(container.read(clockProvider)->now().date()),
+      m_date(container.read(clockProvider)->now().date()), m_openedOn(m_date),
       m_money(container.read(moneyFormatterProvider)), m_lines(2)
 {
+    // Ctrl+S saves and leaving with something entered asks, as on every record form.
+    m_form = new RecordForm(this, [this] { save(); });
+    m_form->guardLeaving(this, [this] { return hasEntries(); });
     auto* column = bareColumn(this, 0);
     column->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
@@ -189,10 +193,8 @@ JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget
     m_error = formErrorLabel(kErrorKey, body);
     form->addWidget(m_error);
 
-    m_save = new QPushButton(QStringLiteral("ثبت سند"), body);
-    m_save->setObjectName(kSaveKey);
+    m_save = m_form->saveButton(kSaveKey, 120, 40, kSaveText);
     m_save->setDefault(true);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     form->addWidget(m_save, 0, Qt::AlignLeading);
     form->addStretch(1);
     // Enter moves along the grid, so the form saves on Ctrl+Enter as well as on its button.
@@ -219,6 +221,7 @@ JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget
         m_container.listen(moneyFormatterProvider,
                            [this](const auto&, const MoneyFormatter& next) { moneyChanged(next); });
     refreshTotals();
+    m_form->setFirstField(m_description);
     m_description->setFocus();
 }
 
@@ -510,8 +513,18 @@ QCoro::Task<> JournalEntryFormPage::pickDate()
 void JournalEntryFormPage::setSaving(bool saving)
 {
     m_saving = saving;
-    m_save->setEnabled(!saving);
-    m_save->setText(saving ? QStringLiteral("…") : QStringLiteral("ثبت سند"));
+    m_form->setSaving(saving);
+}
+
+bool JournalEntryFormPage::hasEntries() const
+{
+    // A value typed and erased again is nothing to lose; a line added or removed, or another
+    // day, is.
+    if (!m_description->text().trimmed().isEmpty() || m_lines.size() != 2 || m_date != m_openedOn)
+        return true;
+    return std::any_of(m_lines.begin(), m_lines.end(), [](const LineDraft& line) {
+        return line.account || !line.debit.isEmpty() || !line.credit.isEmpty();
+    });
 }
 
 void JournalEntryFormPage::showError(std::optional<QString> error)

@@ -22,6 +22,7 @@ class QToolButton;
 namespace orvane {
 
 class LedgerAccountPickerField;
+class RecordForm;
 
 // A manual journal entry: a date, a description and two or more lines, each one account and an
 // amount on one side. The lines are a grid filled from the keyboard: Tab goes along a line, Enter
@@ -42,6 +43,7 @@ public:
     static inline const QString kStatusKey = QStringLiteral("journal-totals-status");
     static inline const QString kErrorKey = QStringLiteral("journal-form-error");
     static inline const QString kSaveKey = QStringLiteral("journal-save-button");
+    static inline const QString kSaveText = QStringLiteral("ثبت سند");
     static inline const QString kLinesLoadingKey = QStringLiteral("journal-lines-loading");
     // A chart that failed to load: its message and a retry above the lines.
     static inline const QString kChartErrorKey = QStringLiteral("journal-chart-error");
@@ -59,6 +61,8 @@ public:
     const QString& idempotencyKey() const { return m_idempotencyKey; }
     int lineCount() const { return int(m_lines.size()); }
     void save();
+    // Whether anything was entered that leaving would lose.
+    bool hasEntries() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +99,7 @@ private:
     ProviderContainer& m_container;
     QString m_idempotencyKey;
     QDate m_date;
+    QDate m_openedOn;
     // The business's display unit: amounts are typed, totalled and sent in it.
     MoneyFormatter m_money;
     std::vector<LineDraft> m_lines;
@@ -120,6 +125,7 @@ private:
     QLabel* m_creditTotal = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_error = nullptr;
+    RecordForm* m_form = nullptr;
     QPushButton* m_save = nullptr;
     Subscription m_chartSubscription;
     Subscription m_moneySubscription;

@@ -1,5 +1,6 @@
 #include "features/onboarding/permission_gate.h"
 
+#include "platform/router/pop_guard.h"
 #include "platform/router/router.h"
 #include "preferences/preferences_providers.h"
 #include "preferences/prefs_access.h"
@@ -11,6 +12,20 @@
 #include <QVBoxLayout>
 
 namespace orvane {
+namespace {
+
+// The router asks the page it holds, the gate: the screen's own guard answers for it.
+QCoro::Task<bool> screenMayGo(QPointer<PermissionGate> gate)
+{
+    QWidget* screen = gate ? gate->screen() : nullptr;
+    const PopGuard* guard = popGuardOf(screen);
+    if (!guard)
+        co_return true;
+    const PopGuard held = *guard;
+    co_return co_await held();
+}
+
+} // namespace
 
 PermissionGate::PermissionGate(ProviderContainer& container, QString permission, QString title,
                                ScreenFactory makeScreen, Router* router, QWidget* parent)
@@ -18,6 +33,7 @@ PermissionGate::PermissionGate(ProviderContainer& container, QString permission,
       m_makeScreen(std::move(makeScreen)), m_router(router)
 {
     m_layout = bareColumn(this, 0);
+    setPopGuard(this, [gate = QPointer<PermissionGate>(this)] { return screenMayGo(gate); });
 
     const QString asked = m_permission;
     const auto allowed = userPreferencesControllerProvider.select(
