@@ -29,7 +29,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -144,7 +143,7 @@ QString InvoiceDetailPage::groupKey(const QString& kind)
 }
 
 InvoiceDetailPage::InvoiceDetailPage(ProviderContainer& container, qint64 id, QWidget* parent)
-    : QWidget(parent), m_container(container), m_id(id),
+    : DetailPage(container, QString(), parent), m_id(id),
       m_controller(makeInvoiceDetailController(container, id, this)),
       m_money(container.read(moneyFormatterProvider))
 {
@@ -166,6 +165,7 @@ InvoiceDetailPage::InvoiceDetailPage(ProviderContainer& container, qint64 id, QW
             render();
         },
         FireImmediately::yes);
+    setReload([this] { runDetached(load()); });
     render();
     // Started on the next turn: the first frame shows the loading view.
     QMetaObject::invokeMethod(
@@ -196,44 +196,16 @@ QCoro::Task<> InvoiceDetailPage::load()
 
 void InvoiceDetailPage::buildViews()
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const std::shared_ptr<Router> router = m_container.read(routerProvider);
-    m_appBar = new OrvaneSubPageAppBar(QString(), router.get(), this);
-    column->addWidget(m_appBar);
-
-    m_edit = new QToolButton(m_appBar);
-    m_edit->setObjectName(kEditKey);
-    m_edit->setToolTip(QStringLiteral("ویرایش"));
-    m_edit->setAccessibleName(m_edit->toolTip());
-    m_edit->setAutoRaise(true);
-    m_edit->setIconSize(QSize(24, 24));
+    m_edit = addIconAction(QStringLiteral("edit"), QStringLiteral("ویرایش"), kEditKey);
     connect(m_edit, &QToolButton::clicked, this, [this] { edit(); });
-    m_appBar->addAction(m_edit);
-    m_menuButton = new QToolButton(m_appBar);
-    m_menuButton->setObjectName(kMenuKey);
-    m_menuButton->setToolTip(QStringLiteral("گزینه‌های بیشتر"));
-    m_menuButton->setAccessibleName(m_menuButton->toolTip());
-    m_menuButton->setAutoRaise(true);
-    m_menuButton->setIconSize(QSize(24, 24));
+    m_menuButton = addIconAction(QStringLiteral("more_vert"),
+                                 QStringLiteral("گزینه‌های بیشتر"), kMenuKey);
     // popup(), not the button's own menu: that one runs a nested event loop.
     connect(m_menuButton, &QToolButton::clicked, this, [this] { openMenu(); });
-    m_appBar->addAction(m_menuButton);
 
-    m_views = new QStackedWidget(this);
-    column->addWidget(m_views, 1);
-
-    m_loading = spinnerFace(m_views);
-    m_loading->setObjectName(kLoadingKey);
-    m_views->addWidget(m_loading);
-
-    m_error = new ErrorStateView(
-        QString(), [this] { runDetached(load()); }, m_views);
-    m_error->setObjectName(kErrorKey);
-    m_views->addWidget(m_error);
-
-    const auto [content, contentColumn] = columnBox(0, m_views);
+    // Made once and kept: its columns and cards are rebuilt in place on every change.
+    const auto [content, contentColumn] = columnBox(0);
+    content->setObjectName(kContentKey);
     m_scroll = new QScrollArea(content);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
@@ -254,22 +226,22 @@ void InvoiceDetailPage::buildViews()
     connect(m_issue, &QPushButton::clicked, this, [this] { issue(); });
     barRow->addWidget(m_issue);
     contentColumn->addWidget(m_bottomBar);
-    m_views->addWidget(content);
+    m_content = keepFace(content);
 }
 
 void InvoiceDetailPage::render()
 {
     const InvoiceDetailState& current = m_controller->state();
-    const bool showError = !current.loading && !current.error.isEmpty();
-    if (current.loading || showError || !current.invoice) {
-        m_appBar->setTitle(QString());
+    const bool failed = !current.loading && !current.error.isEmpty();
+    if (current.loading || failed || !current.invoice) {
+        setTitle(QString());
         m_edit->hide();
         m_menuButton->hide();
-        if (showError) {
-            m_error->setMessage(current.error);
-            m_views->setCurrentWidget(m_error);
-        } else {
-            m_views->setCurrentWidget(m_loading);
+        if (failed) {
+            DetailPage::showError(current.error, [this] { runDetached(load()); });
+            body()->setObjectName(kErrorKey);
+        } else if (!body() || body()->objectName() != kLoadingKey) {
+            showLoading(kLoadingKey);
         }
         return;
     }
@@ -277,18 +249,18 @@ void InvoiceDetailPage::render()
     renderAppBar(invoice);
     m_bottomBar->setVisible(invoice.status == InvoiceStatus::draft);
     renderContent(invoice);
-    m_views->setCurrentIndex(2);
+    showKept(m_content);
     followInvoiceType(this, *m_container.read(routerProvider), invoice.type);
 }
 
 void InvoiceDetailPage::renderAppBar(const Invoice& invoice)
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    m_appBar->setTitle(orvane::invoiceTitle(invoice));
-    m_edit->setIcon(materialIcon(QStringLiteral("edit"), theme.scheme.onSurfaceVariant, 24));
+    setTitle(orvane::invoiceTitle(invoice));
+    // Inked again after a change of theme.
+    const QColor ink = currentOrvaneTheme().scheme.onSurfaceVariant;
+    m_edit->setIcon(materialIcon(QStringLiteral("edit"), ink, kActionIconSize));
+    m_menuButton->setIcon(materialIcon(QStringLiteral("more_vert"), ink, kActionIconSize));
     m_edit->setVisible(invoice.canEdit);
-    m_menuButton->setIcon(
-        materialIcon(QStringLiteral("more_vert"), theme.scheme.onSurfaceVariant, 24));
     m_menuButton->setVisible(invoice.status == InvoiceStatus::draft || invoice.canCancel ||
                              invoice.canErase);
 }

@@ -9,6 +9,7 @@
 #include "formatting/money_format.h"
 #include "invoicing/models/invoice.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -20,16 +21,13 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace orvane {
 
-class ErrorStateView;
 class InvoiceDetailController;
 class InvoiceDetailColumns;
-class OrvaneSubPageAppBar;
 struct InvoiceDetailRow;
 struct InvoiceDetailState;
 struct InvoiceRevision;
@@ -51,7 +49,7 @@ QString cancelledTitle(const Invoice& invoice);
 
 } // namespace invoice_detail_page
 
-class InvoiceDetailPage : public QWidget
+class InvoiceDetailPage : public DetailPage
 {
     Q_OBJECT
 
@@ -59,6 +57,7 @@ public:
     static inline const QString kPageKey = QStringLiteral("invoice-detail-page");
     static inline const QString kLoadingKey = QStringLiteral("invoice-detail-loading");
     static inline const QString kErrorKey = QStringLiteral("invoice-detail-error");
+    static inline const QString kContentKey = QStringLiteral("invoice-detail-content");
     static inline const QString kEditKey = QStringLiteral("invoice-detail-edit-button");
     static inline const QString kMenuKey = QStringLiteral("invoice-detail-menu");
     static inline const QString kIssueKey = QStringLiteral("invoice-detail-issue-button");
@@ -130,9 +129,11 @@ public:
     // A snack bar with the message; a way to the settings when the message asks for one.
     void showError(const QString& message);
 
+protected:
+    void render() override;
+
 private:
     void buildViews();
-    void render();
     void renderAppBar(const Invoice& invoice);
     void renderContent(const Invoice& invoice);
     void openMenu();
@@ -161,7 +162,6 @@ private:
     QWidget* buildEditNote(const Invoice& invoice);
     QWidget* buildRevisionHistory();
 
-    ProviderContainer& m_container;
     qint64 m_id;
     InvoiceDetailController* m_controller = nullptr;
     MoneyFormatter m_money;
@@ -173,12 +173,9 @@ private:
     bool m_mayManageInvoices = true;
     bool m_acting = false;
 
-    OrvaneSubPageAppBar* m_appBar = nullptr;
     QToolButton* m_edit = nullptr;
     QToolButton* m_menuButton = nullptr;
-    QStackedWidget* m_views = nullptr;
-    QWidget* m_loading = nullptr;
-    ErrorStateView* m_error = nullptr;
+    QWidget* m_content = nullptr;
     QScrollArea* m_scroll = nullptr;
     InvoiceDetailColumns* m_columns = nullptr;
     QWidget* m_bottomBar = nullptr;

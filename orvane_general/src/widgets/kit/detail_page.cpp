@@ -141,9 +141,9 @@ void DetailPage::showBody(QWidget* body)
     m_body = body;
     // Under the app bar, over the foot.
     m_column->insertWidget(1, m_body, 1);
-    // The layout shows a new face by itself, but not one that was hidden on purpose.
-    if (kept(m_body))
-        m_body->show();
+    // At once: the layout would show a new face only on the next turn, and never one that was
+    // hidden on purpose.
+    m_body->show();
 }
 
 void DetailPage::keep(QWidget* face)

@@ -17,7 +17,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpontaneKeyEvent>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -157,11 +156,7 @@ TEST(InvoiceDetailWordsTest, TheEditNoteSaysWhatCanStillBeDone)
 class InvoiceDetailPageTest : public InvoiceDetailFixture
 {
 protected:
-    bool showsContent() const
-    {
-        auto* views = page ? page->findChild<QStackedWidget*>() : nullptr;
-        return views && views->currentIndex() == 2;
-    }
+    bool showsContent() const { return shown(Page::kContentKey) != nullptr; }
     InvoiceDetailLinesView* lineList() const
     {
         return shown<InvoiceDetailLinesView>(Page::kLineListKey);
@@ -229,6 +224,18 @@ TEST_F(InvoiceDetailPageTest, LoadsAfterTheFirstFrameAndRetriesAfterAFailure)
     EXPECT_EQ(requestsTo("GET", invoicePath()).size(), 2u);
     EXPECT_EQ(requestsTo("GET", invoicePath("/revisions")).size(), 1u);
     EXPECT_EQ(shownText(Page::kTitleKey), QStringLiteral("فاکتور فروش"));
+}
+
+TEST_F(InvoiceDetailPageTest, F5ReadsTheInvoiceAgainOverWhatItShows)
+{
+    open();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(showsContent());
+    QWidget* focus = page->focusWidget();
+    QTest::keyClick(focus ? focus : page.data(), Qt::Key_F5);
+    ASSERT_TRUE(driveUntil([&] { return requestsTo("GET", invoicePath()).size() == 2u; }));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(showsContent());
 }
 
 TEST_F(InvoiceDetailPageTest, AnswersThatDoNotReadShowAnErrorOrWhatReads)
