@@ -11,6 +11,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
+#include "widgets/load_states.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -92,15 +92,10 @@ FiscalYearPage::FiscalYearPage(ProviderContainer& container, QWidget* parent)
     column->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
 
-    m_views = new QStackedWidget(this);
-    m_loading = new QWidget(m_views);
-    m_loading->setObjectName(kLoadingKey);
-    auto* loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignCenter);
-    m_error = new ErrorStateView(
-        QString(),
+    m_views = new LoadStates(
         [this] { runDetached(m_container.read(fiscalYearControllerProvider.notifier()).reload()); },
-        m_views);
+        this);
+    m_views->setLoadingKey(kLoadingKey);
 
     m_content = new QWidget;
     m_column = new QVBoxLayout(m_content);
@@ -113,9 +108,7 @@ FiscalYearPage::FiscalYearPage(ProviderContainer& container, QWidget* parent)
     scroll->setWidget(m_content);
     ResponsiveScrollPadding::install(scroll, 720, QMargins(16, 16, 16, 24));
 
-    m_views->addWidget(m_loading);
-    m_views->addWidget(m_error);
-    m_views->addWidget(scroll);
+    m_views->setContent(scroll);
     column->addWidget(m_views, 1);
 
     m_state = m_container.listen(
@@ -127,13 +120,12 @@ void FiscalYearPage::render()
 {
     const FiscalYearState state = m_container.read(fiscalYearControllerProvider);
     if (const auto* failed = std::get_if<FiscalYearError>(&state)) {
-        m_error->setMessage(failed->message);
-        m_views->setCurrentWidget(m_error);
+        m_views->showError(failed->message);
     } else if (const auto* loaded = std::get_if<FiscalYearLoaded>(&state)) {
         fill(*loaded);
-        m_views->setCurrentIndex(2);
+        m_views->showContent();
     } else {
-        m_views->setCurrentWidget(m_loading);
+        m_views->showLoading();
     }
 }
 

@@ -8,12 +8,11 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
 
-class ErrorStateView;
+class LoadStates;
 struct FiscalYear;
 struct FiscalYearLoaded;
 
@@ -46,9 +45,7 @@ private:
 
     ProviderContainer& m_container;
     Subscription m_state;
-    QStackedWidget* m_views = nullptr;
-    QWidget* m_loading = nullptr;
-    ErrorStateView* m_error = nullptr;
+    LoadStates* m_views = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_column = nullptr;
 };
