@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace orvane {
 
@@ -200,10 +201,17 @@ QVBoxLayout* DetailPage::showCards(const Cards& cards)
     }
     m_cards = scroll;
     const int kept = m_scroll;
-    // Once the cards are laid out, after this turn.
-    QMetaObject::invokeMethod(
-        scroll, [scroll, kept] { scroll->verticalScrollBar()->setValue(kept); },
-        Qt::QueuedConnection);
+    if (kept > 0) {
+        // Once the cards are laid out: the face shows at once, before the page has added them,
+        // so the range grows to the kept place only later.
+        QScrollBar* bar = scroll->verticalScrollBar();
+        auto reached = std::make_shared<QMetaObject::Connection>();
+        *reached = connect(bar, &QScrollBar::rangeChanged, bar, [bar, kept, reached](int, int max) {
+            bar->setValue(kept);
+            if (max >= kept)
+                QObject::disconnect(*reached);
+        });
+    }
     return column;
 }
 
