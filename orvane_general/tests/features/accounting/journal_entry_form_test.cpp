@@ -362,6 +362,35 @@ TEST_F(JournalFormTest, AnyFailedSaveEndsInAMessageAndTheNextAttemptSendsTheSame
               Json::parse(R"([{"account_id":11,"debit":10000},{"account_id":12,"credit":10000}])"));
 }
 
+// Ctrl+S saves from any field, as on every record form, and Ctrl+Enter still does.
+TEST_F(JournalFormTest, TheSaveKeysPostTheEntryFromAnyField)
+{
+    const std::vector<std::pair<const char*, QKeySequence>> keys{
+        {"Ctrl+S", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"Ctrl+Enter", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+    };
+    for (const auto& [name, sequence] : keys) {
+        SCOPED_TRACE(name);
+        const std::size_t before = posts().size();
+        open();
+        typeInto(JournalEntryFormPage::kDescriptionKey, QStringLiteral("اجاره"));
+        choose(0, 11);
+        choose(1, 12);
+        typeInto(JournalEntryFormPage::debitKey(0), QStringLiteral("1000"));
+        typeInto(JournalEntryFormPage::creditKey(1), QStringLiteral("1000"));
+        auto* description = find<QLineEdit>(JournalEntryFormPage::kDescriptionKey);
+        // The picker's sheet has closed: the window manager's part, which offscreen leaves out.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        description->setFocus();
+        processEvents();
+        answerPost(TestResponse(201, R"({"data":{"id":"not a number"}})"));
+        QTest::keySequence(description, sequence);
+        EXPECT_TRUE(driveUntil([&] { return posts().size() == before + 1; }, 5000))
+            << posts().size();
+    }
+}
+
 TEST_F(JournalFormTest, AmountsAreTypedTotalledAndSentInTheBusinesssUnit)
 {
     const struct
