@@ -273,19 +273,25 @@ int runMany(int count, const std::function<QCoro::Task<>(int)>& one)
     return failed;
 }
 
-// Adds the drafts, the supplier's statement, the sales the tax system waits for and the
-// watches through the API, as the supermarket's owner.
-int seed(const QString& base, int drafts, int longLines, int statementRows, int attention,
-         int watches, int ledgerAccounts)
+// A client of the stand-in at `base`, with preferences of its own that nothing keeps.
+std::vector<Override> clientAt(const QString& base)
 {
-    ProviderContainer container({
+    return {
         hubBaseUrlProvider.overrideWithValue(base),
         generalApiBaseUrlProvider.overrideWithValue(base),
         oauthClientIdProvider.overrideWithValue(QStringLiteral("bench")),
         appSlugProvider.overrideWithValue(QStringLiteral("general")),
         sharedPreferencesProvider.overrideWithValue(
             std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
-    });
+    };
+}
+
+// Adds the drafts, the supplier's statement, the sales the tax system waits for and the
+// watches through the API, as the supermarket's owner.
+int seed(const QString& base, int drafts, int longLines, int statementRows, int attention,
+         int watches, int ledgerAccounts)
+{
+    ProviderContainer container(clientAt(base));
     AuthController& session = container.read(authControllerProvider.notifier());
     runDetached(
         session.login(QString::fromLatin1(kOwnerMobile), QString::fromLatin1(kOwnerPassword)));
@@ -541,14 +547,7 @@ void goFromDispatch(Program& program, const QString& location)
 // page.
 bool forgetSession(const QString& base)
 {
-    ProviderContainer container({
-        hubBaseUrlProvider.overrideWithValue(base),
-        generalApiBaseUrlProvider.overrideWithValue(base),
-        oauthClientIdProvider.overrideWithValue(QStringLiteral("bench")),
-        appSlugProvider.overrideWithValue(QStringLiteral("general")),
-        sharedPreferencesProvider.overrideWithValue(
-            std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
-    });
+    ProviderContainer container(clientAt(base));
     return awaitTask(container.read(tokenStorageProvider)->tryClear()).value_or(false);
 }
 
