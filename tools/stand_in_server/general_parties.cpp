@@ -1,5 +1,6 @@
 // Parties of the general API: list with its filters, read, create, update, activate,
 // deactivate, delete, and a party's invoices and balance.
+#include "tools/stand_in_server/accounting_ledger.h"
 #include "tools/stand_in_server/invoicing_rules.h"
 
 #include <algorithm>
@@ -204,16 +205,19 @@ Reply listParties(Call& call)
     struct Row
     {
         const PartyRecord* party;
-        std::int64_t balance;
+        PartyFigures figures;
         std::optional<Day> lastActivity;
     };
+    // Read once for the whole list, not once a party.
+    const std::vector<PostedEntry> ledger = ledgerOf(business);
     std::vector<Row> rows;
     for (const auto& [id, party] : business.invoicing.parties) {
         if (type && party.type != *type && party.type != "both")
             continue;
         if ((active == "1" && !party.active) || (active == "0" && party.active))
             continue;
-        const std::int64_t signedBalance = partyFigures(business, party, day).balance;
+        const PartyFigures figures = partyFiguresIn(business, ledger, party, day);
+        const std::int64_t signedBalance = figures.balance;
         if (balance && ((*balance == "debtor" && signedBalance <= 0) ||
                         (*balance == "creditor" && signedBalance >= 0) ||
                         (*balance == "settled" && signedBalance != 0)))
@@ -227,7 +231,7 @@ Reply listParties(Call& call)
             if (!byName && !byNumber)
                 continue;
         }
-        rows.push_back({&party, signedBalance, partyLastActivity(business, party.id)});
+        rows.push_back({&party, figures, partyLastActivity(business, party.id)});
     }
 
     const bool descending = direction == "desc";
@@ -243,14 +247,15 @@ Reply listParties(Call& call)
         });
     } else if (sort == "balance") {
         std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-            return descending ? a.balance > b.balance : a.balance < b.balance;
+            return descending ? a.figures.balance > b.figures.balance
+                              : a.figures.balance < b.figures.balance;
         });
     } else {
         std::reverse(rows.begin(), rows.end()); // newest first
     }
     std::vector<Json> items;
     for (const Row& row : rows)
-        items.push_back(partyJson(business, *row.party, day));
+        items.push_back(partyJson(*row.party, row.figures));
     return pageReply(items, *page, kPartyPageSize);
 }
 

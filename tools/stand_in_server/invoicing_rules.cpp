@@ -701,7 +701,11 @@ Json invoiceSnapshot(const Business& business, const InvoiceRecord& invoice)
 
 Json partyJson(const Business& business, const PartyRecord& party, Day day)
 {
-    const PartyFigures figures = partyFigures(business, party, day);
+    return partyJson(party, partyFigures(business, party, day));
+}
+
+Json partyJson(const PartyRecord& party, const PartyFigures& figures)
+{
     return Json{{"id", party.id},
                 {"type", party.type},
                 {"name", party.name},

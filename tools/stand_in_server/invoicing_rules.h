@@ -106,6 +106,8 @@ struct PartyFigures
 // Read from the business's ledger (accounting_ledger.cpp): the lines that name the party.
 PartyFigures partyFigures(const Business& business, const PartyRecord& party, Day today);
 Json partyJson(const Business& business, const PartyRecord& party, Day today);
+// The same, with the figures already read from the ledger (a list reads the ledger once).
+Json partyJson(const PartyRecord& party, const PartyFigures& figures);
 const PartyRecord* findParty(const Business& business, std::int64_t id);
 
 // Search text compared without case, zero-width non-joiners and Arabic letter forms.
