@@ -205,12 +205,15 @@ QVBoxLayout* DetailPage::showCards(const Cards& cards)
         // Once the cards are laid out: the face shows at once, before the page has added them,
         // so the range grows to the kept place only later.
         QScrollBar* bar = scroll->verticalScrollBar();
+        // Until it is reached or the user scrolls: later growth must not pull the page back.
         auto reached = std::make_shared<QMetaObject::Connection>();
         *reached = connect(bar, &QScrollBar::rangeChanged, bar, [bar, kept, reached](int, int max) {
             bar->setValue(kept);
             if (max >= kept)
                 QObject::disconnect(*reached);
         });
+        connect(bar, &QScrollBar::actionTriggered, bar,
+                [reached] { QObject::disconnect(*reached); });
     }
     return column;
 }
