@@ -191,6 +191,8 @@ public:
     // action), puts the focus on the first row while rows are shown; Up on the first row gives
     // the focus back to the field.
     void setSearchField(QLineEdit* field);
+    // The focus on the first row, as Down in a search field gives it; false when no row shows.
+    bool enterRows();
 
 signals:
     void nearEnd();
@@ -230,8 +232,6 @@ private:
     void followMoneyScope();
     PagedRowDelegate* rowDelegate() const;
     void setHovered(const QModelIndex& index, const QString& button);
-    // The focus on the first row, when rows are shown.
-    bool enterRows();
 
     QPointer<QWidget> m_footer;
     QPointer<QLineEdit> m_searchField;

@@ -34,12 +34,10 @@ bool pickerSearchKey(int key, const ListStates& states, PagedListView& list,
         return false;
     if (!states.showsList() || !list.model() || list.model()->rowCount() == 0)
         return true;
-    if (key == Qt::Key_Down) {
-        list.setCurrentIndex(list.model()->index(0, 0));
-        list.setFocus(Qt::TabFocusReason);
-    } else {
+    if (key == Qt::Key_Down)
+        list.enterRows();
+    else
         takeFirst();
-    }
     return true;
 }
 
