@@ -549,13 +549,16 @@ void PagedListView::popupRowMenu(QMenu* menu, const QRect& anchor)
 void PagedListView::focusInEvent(QFocusEvent* event)
 {
     const Qt::FocusReason reason = event->reason();
-    // A modal that opens on its rows shows where the keyboard starts, as it does for a button.
-    const bool modalOpening =
-        window()->property(kShowFocusAtOpenProperty).toBool() &&
-        (reason == Qt::OtherFocusReason || reason == Qt::ActiveWindowFocusReason ||
-         reason == Qt::PopupFocusReason);
+    const bool followsInput = reason == Qt::OtherFocusReason ||
+                              reason == Qt::ActiveWindowFocusReason ||
+                              reason == Qt::PopupFocusReason;
+    // A modal that opens on its rows shows where the keyboard starts, as it does for a button;
+    // and Enter opens a current row wherever the focus came from, so unless a click put it there
+    // the row shows its ring (a page that opens on its rows, a dialog closed back onto them).
+    const bool modalOpening = window()->property(kShowFocusAtOpenProperty).toBool();
     m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                      reason == Qt::ShortcutFocusReason || modalOpening;
+                      reason == Qt::ShortcutFocusReason ||
+                      (followsInput && (modalOpening || currentIndex().isValid()));
     QListView::focusInEvent(event);
     // The keyboard lands on a row, never on nothing.
     if (m_keyboardFocus && !currentIndex().isValid() && model() && model()->rowCount() > 0)

@@ -525,6 +525,34 @@ TEST_F(PagedListViewTest, ClicksAndKeysChooseRowsOrPressTheirButtons)
     EXPECT_EQ(chosenRows(), std::vector<int>{4});
 }
 
+// Enter opens the current row wherever the list's focus came from: unless a click put it there,
+// a current row shows the ring (a page that opens on its rows, a dialog closed back onto them).
+TEST_F(PagedListViewTest, AFocusGivenOntoACurrentRowShowsItsRingUnlessAClickGaveIt)
+{
+    show(records(1, 3));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    struct Case
+    {
+        const char* name;
+        Qt::FocusReason reason;
+        bool currentRow;
+        bool ring;
+    };
+    for (const Case& c : {Case{"by the program", Qt::OtherFocusReason, true, true},
+                          Case{"by the program, no row", Qt::OtherFocusReason, false, false},
+                          Case{"by a click", Qt::MouseFocusReason, true, false},
+                          Case{"by Tab", Qt::TabFocusReason, true, true}}) {
+        SCOPED_TRACE(c.name);
+        view.clearFocus();
+        view.setCurrentIndex(c.currentRow ? rows.index(1) : QModelIndex());
+        view.setFocus(c.reason);
+        processEvents();
+        ASSERT_TRUE(view.hasFocus());
+        EXPECT_EQ(view.showsFocusRing(), c.ring);
+    }
+}
+
 TEST_F(PagedListViewTest, TooltipsNameTheButtonUnderThePointerAndNothingBelowTheRows)
 {
     show(records(1, 2));
