@@ -2,6 +2,7 @@
 
 #include "api/connection_status.h"
 #include "catalog/catalog_exception.h"
+#include "formatting/currency_unit.h"
 #include "formatting/jalali_format.h"
 #include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_form_pickers.h"
@@ -65,11 +66,13 @@ const PickerRowFonts& purchaseOptionFonts()
     });
 }
 
-QFont optionAmountFont()
+const QFont& optionAmountFont()
 {
-    QFont font = currentOrvaneTheme().font(TextRole::bodyLarge);
-    font.setWeight(QFont::Bold);
-    return font;
+    return themeCached<QFont>(TextRole::bodyLarge, [](const OrvaneTheme& theme) {
+        QFont font = theme.font(TextRole::bodyLarge);
+        font.setWeight(QFont::Bold);
+        return font;
+    });
 }
 
 // An option row as PickerOptionRow draws one, with the amount and its unit at the end.
@@ -91,7 +94,7 @@ public:
         if (amount.isValid()) {
             const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
             figure = money.format(amount.toLongLong());
-            unit = money.formatWithUnit(amount.toLongLong()).mid(figure.size()).trimmed();
+            unit = currencyUnitLabel(money.unit());
             const int figureWidth = QFontMetrics(bold).horizontalAdvance(figure) + 1;
             const int unitWidth = QFontMetrics(small).horizontalAdvance(unit) + 1;
             row.endWidth = figureWidth + 4 + unitWidth;
