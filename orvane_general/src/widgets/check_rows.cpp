@@ -1,6 +1,7 @@
 #include "widgets/check_rows.h"
 
 #include "widgets/home_card_parts.h"
+#include "widgets/picker_sheet_parts.h"
 #include "widgets/row_painting.h"
 #include "widgets/theme_application.h"
 #include "widgets/theme_cached.h"
@@ -21,21 +22,11 @@ constexpr int kCheckCardPadY = 10;
 constexpr int kCheckPlainPadX = 4;
 constexpr int kCheckPlainPadY = 8;
 
-struct CheckFonts
+// The pickers' title over subtitle.
+const PickerRowFonts& checkFonts()
 {
-    QFont title, subtitle;
-    int titleHeight = 0, subtitleHeight = 0;
-};
-
-const CheckFonts& checkFonts()
-{
-    return themeCached<CheckFonts>(TextRole::bodyLarge, [](const OrvaneTheme& theme) {
-        CheckFonts made;
-        made.title = theme.font(TextRole::bodyLarge);
-        made.subtitle = theme.font(TextRole::bodySmall);
-        made.titleHeight = QFontMetrics(made.title).height();
-        made.subtitleHeight = QFontMetrics(made.subtitle).height();
-        return made;
+    return themeCached<PickerRowFonts>(TextRole::bodyLarge, [](const OrvaneTheme& theme) {
+        return pickerRowFonts(theme, TextRole::bodySmall);
     });
 }
 
@@ -48,7 +39,7 @@ CheckRowDelegate::CheckRowDelegate(Look look, QObject* parent)
 
 QSize CheckRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    const CheckFonts& f = checkFonts();
+    const PickerRowFonts& f = checkFonts();
     const int texts = f.titleHeight + rowsize::kTextGap + f.subtitleHeight;
     if (m_look == Look::plain)
         return QSize(0, std::max(texts, kCheckBoxSlot) + 2 * kCheckPlainPadY);
@@ -59,7 +50,7 @@ void CheckRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    const CheckFonts& f = checkFonts();
+    const PickerRowFonts& f = checkFonts();
     const bool tickable = index.data(kTickableRole).toBool();
     const bool cards = m_look == Look::cards;
     const RowCardBox box =
