@@ -143,6 +143,7 @@ void SnackBarHost::showNext()
 
     m_current = frame;
     m_currentFloating = bar.floating;
+    m_measuredWidth = -1;
     frame->installEventFilter(this);
     // Every change on screen, a page's bar laid out, shown or replaced under the snack bar
     // included, asks the top-level window for a repaint. (The window that holds the host may
@@ -213,10 +214,15 @@ void SnackBarHost::place()
         width = std::min(area.width() - 2 * kFloatingMargin, kFloatingMaxWidth);
     }
     width = std::max(width, 0);
-    const int height = m_current->hasHeightForWidth() ? m_current->heightForWidth(width)
-                                                      : m_current->sizeHint().height();
-    m_current->setGeometry(area.left() + (area.width() - width) / 2,
-                           area.bottom() + 1 - height - margin, width, height);
+    if (width != m_measuredWidth) {
+        m_measuredHeight = m_current->hasHeightForWidth() ? m_current->heightForWidth(width)
+                                                          : m_current->sizeHint().height();
+        m_measuredWidth = width;
+    }
+    const QRect placed(area.left() + (area.width() - width) / 2,
+                       area.bottom() + 1 - m_measuredHeight - margin, width, m_measuredHeight);
+    if (placed != m_current->geometry())
+        m_current->setGeometry(placed);
 }
 
 bool SnackBarHost::eventFilter(QObject* watched, QEvent* event)
@@ -233,6 +239,7 @@ bool SnackBarHost::eventFilter(QObject* watched, QEvent* event)
             else if (event->type() == QEvent::ChildAdded)
                 m_current->raise();
         } else if (watched == m_current.data() && event->type() == QEvent::LayoutRequest) {
+            m_measuredWidth = -1;
             place();
         } else if (watched == m_area.data()) {
             switch (event->type()) {

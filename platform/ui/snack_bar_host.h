@@ -90,6 +90,10 @@ private:
     QPointer<QWidget> m_current;
     std::function<void()> m_currentAction;
     bool m_currentFloating = false;
+    // The current bar's height for the width it was last measured at (-1: not measured): it is
+    // placed again on every repaint of its window, and wrapped text is dear to measure.
+    int m_measuredWidth = -1;
+    int m_measuredHeight = 0;
     quint64 m_serial = 0; // of the snack bar shown now
     TimerHandle m_timer;
 };
