@@ -652,7 +652,15 @@ TEST_F(FocusFlowTest, ACustomerChosenWithEnterHandsTheFocusOnToTheFormsNextField
     ASSERT_TRUE(driveUntil([&] { return !modalOpen() && form->draft().party; }, 10000));
     // The window manager's part: the offscreen platform gives the window no focus back.
     activate();
-    processEvents(5);
+    // The focus goes on once the tile's replacement is laid out, a few turns later on a busy
+    // machine: waited for, then checked as it stands.
+    driveUntil(
+        [] {
+            const QWidget* focus = QApplication::focusWidget();
+            return focus && focus->objectName() == BarcodeScanField::kFieldKey;
+        },
+        5000);
+    processEvents();
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr) << "the focus went nowhere";
     EXPECT_EQ(focus->objectName(), BarcodeScanField::kFieldKey) << describe(focus);
